@@ -1,0 +1,64 @@
+// Gregorian helpers: the leap rule, month lengths and the day count from a civil date. Pure,
+// constexpr, no platform: the time conversions of the platform layer and the fields share them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace pf {
+
+// 1 when `year` is divisible by 4 and either not by 100 or by 400, else 0.
+constexpr int32_t IsGregorianLeapYear(int32_t year) noexcept {
+  return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
+}
+
+// Common-year month lengths; the leap day is added in code.
+inline constexpr std::array<int32_t, 12> kGregorianMonthLength = {31, 28, 31, 30, 31, 30,
+                                                                  31, 31, 30, 31, 30, 31};
+
+// Days in `month` (1..12) of `year`.
+constexpr int32_t GregorianDaysInMonth(int32_t year, int32_t month) noexcept {
+  return kGregorianMonthLength[static_cast<std::size_t>(month - 1)] +
+         (month == 2 ? IsGregorianLeapYear(year) : 0);
+}
+
+// Days from 1970-01-01 to the given civil date (negative before it), for any year of the
+// proleptic Gregorian calendar: eras of 400 years (146097 days) counted from 1 March, so that the
+// leap day ends its year.
+constexpr int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day) noexcept {
+  year -= month <= 2 ? 1 : 0;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t year_of_era = year - era * 400;                                    // [0, 399]
+  const int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;  // [0, 365]
+  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;  // 719468: days from 0000-03-01 to 1970-01-01
+}
+
+struct CivilDate {
+  int64_t year;
+  int32_t month;  // 1..12
+  int32_t day;    // 1..31
+};
+
+// The inverse of DaysFromCivil.
+constexpr CivilDate CivilFromDays(int64_t days) noexcept {
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t day_of_era = days - era * 146097;                                        // [0, 146096]
+  const int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;  // [0, 399]
+  const int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
+  const int64_t mp = (5 * day_of_year + 2) / 153;                             // [0, 11], from March
+  const int32_t day = static_cast<int32_t>(day_of_year - (153 * mp + 2) / 5 + 1);
+  const int32_t month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+  return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+static_assert(DaysFromCivil(1970, 1, 1) == 0);
+static_assert(DaysFromCivil(1601, 1, 1) == -134774);
+static_assert(CivilFromDays(-134774).year == 1601);
+static_assert(GregorianDaysInMonth(2000, 2) == 29 && GregorianDaysInMonth(1900, 2) == 28);
+
+}  // namespace pf

@@ -1,0 +1,135 @@
+// File contents and stamps on Linux.
+//
+// Reading: open(2) and read(2), with the sequential-access hint; a folder is refused as Windows
+// refuses it. Stamps: Windows edits a file through a handle opened without sharing; Linux has no
+// such open, so the stamp editor opens nothing and works on the path itself (statx to read,
+// utimensat to write), after refusing what Windows would not open: a folder, a file whose owner
+// may not write it (the read-only attribute) and a file this process may not write.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/civil_time.h"
+#include "platform/platform.h"
+#include "platform/posix/native_path.h"
+
+namespace pf::platform {
+
+struct File {
+  int fd;               // open for reading; -1 for a stamp editor
+  char path[PATH_MAX];  // the stamp editor's file
+};
+
+namespace {
+
+uint64_t ToTicks(const statx_timestamp& t) {
+  return static_cast<uint64_t>((t.tv_sec + kUnixEpochSeconds) * kTicksPerSecond + t.tv_nsec / 100);
+}
+
+struct timespec ToTimespec(FileStamp stamp) {
+  const int64_t since_1970 = static_cast<int64_t>(stamp.ticks) - kUnixEpochTicks;
+  int64_t seconds = since_1970 / kTicksPerSecond;
+  int64_t rest = since_1970 % kTicksPerSecond;
+  if (rest < 0) rest += kTicksPerSecond, --seconds;  // tv_nsec must lie in [0, 1e9)
+  struct timespec ts;
+  ts.tv_sec = static_cast<time_t>(seconds);
+  ts.tv_nsec = static_cast<long>(rest * 100);
+  return ts;
+}
+
+}  // namespace
+
+File* OpenForStampEdit(const char16_t* path) {
+  const posix::NativePath native(path);
+  if (!native.valid() || native.size() == 0) return nullptr;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+  if ((st.st_mode & S_IWUSR) == 0 || access(native.c_str(), W_OK) != 0) return nullptr;
+  auto* file = new (std::nothrow) File;
+  if (file == nullptr) return nullptr;
+  file->fd = -1;
+  std::memcpy(file->path, native.c_str(), native.size() + 1);
+  return file;
+}
+
+bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
+  struct statx st;
+  if (statx(AT_FDCWD, file->path, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return false;
+  switch (kind) {
+    case StampKind::kCreation:
+      if ((st.stx_mask & STATX_BTIME) == 0) return false;
+      out->ticks = ToTicks(st.stx_btime);
+      return true;
+    case StampKind::kLastAccess:
+      out->ticks = ToTicks(st.stx_atime);
+      return true;
+    case StampKind::kLastWrite:
+      out->ticks = ToTicks(st.stx_mtime);
+      return true;
+  }
+  return false;
+}
+
+bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
+  if (kind == StampKind::kCreation) return false;  // Linux keeps no settable birth time
+  if (stamp.ticks >= (uint64_t{1} << 63)) return false;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1] = times[0];
+  times[kind == StampKind::kLastAccess ? 0 : 1] = ToTimespec(stamp);
+  return utimensat(AT_FDCWD, file->path, times, 0) == 0;
+}
+
+File* OpenForSequentialRead(const char16_t* path) {
+  const posix::NativePath native(path);
+  if (!native.valid() || native.size() == 0) return nullptr;
+  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  auto* file = new (std::nothrow) File;
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  file->fd = fd;
+  file->path[0] = '\0';
+  return file;
+}
+
+bool ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
+  ssize_t got;
+  do {
+    got = read(file->fd, buffer, max);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return false;
+  *count = static_cast<uint32_t>(got);
+  return true;
+}
+
+void CloseFile(File* file) {
+  if (file == nullptr) return;
+  if (file->fd >= 0) close(file->fd);
+  delete file;
+}
+
+void* AllocateBlock(size_t bytes) { return std::malloc(bytes); }
+
+void ReleaseBlock(void* block) { std::free(block); }
+
+int32_t NarrowLength(const char16_t* path) {
+  const int64_t length = posix::Utf8Length(path);
+  return length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
+}
+
+}  // namespace pf::platform

@@ -1,0 +1,36 @@
+// UTF-16 paths of the interface to the UTF-8 paths of the system, and entry names back.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+namespace pf::platform::posix {
+
+// A path converted for the system calls. Invalid when the text has an unpaired surrogate (no
+// name on this system can stand for it) or does not fit PATH_MAX; such a path names nothing.
+class NativePath {
+ public:
+  explicit NativePath(const char16_t* path);
+  bool valid() const { return valid_; }
+  const char* c_str() const { return bytes_; }
+  size_t size() const { return size_; }
+
+ private:
+  char bytes_[PATH_MAX];
+  size_t size_ = 0;
+  bool valid_ = false;
+};
+
+// Encodes `text` (up to its terminator) as UTF-8 into `out` of `capacity` bytes, terminated.
+// False on an unpaired surrogate or when it does not fit.
+bool Utf16ToUtf8(const char16_t* text, char* out, size_t capacity, size_t* length);
+
+// Decodes a UTF-8 entry name into `out` of `capacity` units, terminated. False on bytes that are
+// not UTF-8 or when it does not fit.
+bool Utf8ToUtf16(const char* text, char16_t* out, size_t capacity);
+
+// UTF-8 length in bytes of `text`; an unpaired surrogate counts as the three bytes of U+FFFD.
+int64_t Utf8Length(const char16_t* text);
+
+}  // namespace pf::platform::posix

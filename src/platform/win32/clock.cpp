@@ -1,0 +1,50 @@
+// Clock and local time on Windows: the system's own conversions, which shift by the current
+// offset from UTC in both directions.
+#include "platform/platform.h"
+#include "platform/win32/windows_support.h"
+
+namespace pf::platform {
+
+bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
+  const FILETIME ft = win32::ToFiletime(utc);
+  FILETIME local_ft;
+  ::SYSTEMTIME st;
+  if (!FileTimeToLocalFileTime(&ft, &local_ft) || !FileTimeToSystemTime(&local_ft, &st)) return false;
+  local->wYear = st.wYear;
+  local->wMonth = st.wMonth;
+  local->wDayOfWeek = st.wDayOfWeek;
+  local->wDay = st.wDay;
+  local->wHour = st.wHour;
+  local->wMinute = st.wMinute;
+  local->wSecond = st.wSecond;
+  local->wMilliseconds = st.wMilliseconds;
+  return true;
+}
+
+bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
+  ::SYSTEMTIME st;
+  st.wYear = local.wYear;
+  st.wMonth = local.wMonth;
+  st.wDayOfWeek = local.wDayOfWeek;
+  st.wDay = local.wDay;
+  st.wHour = local.wHour;
+  st.wMinute = local.wMinute;
+  st.wSecond = local.wSecond;
+  st.wMilliseconds = local.wMilliseconds;
+  FILETIME local_ft;
+  FILETIME ft;
+  if (!SystemTimeToFileTime(&st, &local_ft) || !LocalFileTimeToFileTime(&local_ft, &ft)) return false;
+  *utc = win32::ToStamp(ft);
+  return true;
+}
+
+int64_t CurrentTimeSeconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  // 11644473600: seconds from 1601-01-01 to 1970-01-01.
+  return static_cast<int64_t>(win32::ToStamp(now).ticks / 10'000'000u) - 11'644'473'600LL;
+}
+
+uint32_t TickCount() { return GetTickCount(); }
+
+}  // namespace pf::platform

@@ -1,0 +1,74 @@
+// Directory entries on Windows: FindFirstFileW for one path and for the searches of a folder.
+#include "platform/platform.h"
+#include "platform/win32/windows_support.h"
+
+namespace pf::platform {
+
+namespace {
+
+// FindFirstFileW reads '*', '?', '<', '>' and '"' as wildcards; none of them can stand in a
+// Windows name, so a path that holds one names nothing, rather than whatever the pattern matches.
+bool HasWildcard(const char16_t* path) {
+  for (; *path != 0; ++path) {
+    switch (*path) {
+      case u'*': case u'?': case u'<': case u'>': case u'"': return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
+void CopyName(const WIN32_FIND_DATAW& data, MatchName* out) {
+  static_assert(sizeof data.cFileName / sizeof data.cFileName[0] == kMaxNameUnits);
+  for (int i = 0; i < kMaxNameUnits; ++i) {
+    out->units[i] = static_cast<char16_t>(data.cFileName[i]);
+    if (data.cFileName[i] == 0) break;
+  }
+  out->units[kMaxNameUnits - 1] = 0;
+}
+
+}  // namespace
+
+bool FindEntry(const char16_t* path, EntryInfo* out) {
+  if (path == nullptr || path[0] == 0 || HasWildcard(path)) return false;
+  WIN32_FIND_DATAW data;
+  const HANDLE search = FindFirstFileW(win32::Wide(path), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  out->attributes = data.dwFileAttributes;
+  out->creation = win32::ToStamp(data.ftCreationTime);
+  out->last_access = win32::ToStamp(data.ftLastAccessTime);
+  out->last_write = win32::ToStamp(data.ftLastWriteTime);
+  out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
+// A search handle is the system's own find handle.
+Search* SearchFirst(const char16_t* pattern, MatchName* first) {
+  if (pattern == nullptr || pattern[0] == 0) return nullptr;
+  // Only the ".*" that ends a stem pattern is a wildcard; one anywhere else names nothing.
+  const char16_t* end = pattern;
+  while (*end != 0) ++end;
+  const bool stem_form = end - pattern >= 2 && end[-1] == u'*' && end[-2] == u'.';
+  for (const char16_t* p = pattern; p < end - (stem_form ? 1 : 0); ++p) {
+    if (*p == u'*' || *p == u'?' || *p == u'<' || *p == u'>' || *p == u'"') return nullptr;
+  }
+  WIN32_FIND_DATAW data;
+  const HANDLE search = FindFirstFileW(win32::Wide(pattern), &data);
+  if (search == INVALID_HANDLE_VALUE) return nullptr;
+  CopyName(data, first);
+  return reinterpret_cast<Search*>(search);
+}
+
+bool SearchNext(Search* search, MatchName* next) {
+  WIN32_FIND_DATAW data;
+  if (!FindNextFileW(reinterpret_cast<HANDLE>(search), &data)) return false;
+  CopyName(data, next);
+  return true;
+}
+
+void SearchClose(Search* search) {
+  if (search != nullptr) FindClose(reinterpret_cast<HANDLE>(search));
+}
+
+}  // namespace pf::platform

@@ -1,0 +1,82 @@
+// File contents and stamps on Windows. A File is the system's own handle.
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "platform/win32/windows_support.h"
+
+namespace pf::platform {
+
+namespace {
+
+File* FromHandle(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? nullptr : reinterpret_cast<File*>(handle);
+}
+HANDLE ToHandle(File* file) { return reinterpret_cast<HANDLE>(file); }
+
+// The three slots of GetFileTime/SetFileTime: only the chosen one is given.
+struct Slots {
+  FILETIME* creation = nullptr;
+  FILETIME* last_access = nullptr;
+  FILETIME* last_write = nullptr;
+};
+Slots SlotFor(StampKind kind, FILETIME* ft) {
+  Slots slots;
+  switch (kind) {
+    case StampKind::kCreation: slots.creation = ft; break;
+    case StampKind::kLastAccess: slots.last_access = ft; break;
+    case StampKind::kLastWrite: slots.last_write = ft; break;
+  }
+  return slots;
+}
+
+}  // namespace
+
+// No sharing, and no FILE_FLAG_BACKUP_SEMANTICS: a folder does not open.
+File* OpenForStampEdit(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  return FromHandle(CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
+  FILETIME ft;
+  const Slots slots = SlotFor(kind, &ft);
+  if (!GetFileTime(ToHandle(file), slots.creation, slots.last_access, slots.last_write)) return false;
+  *out = win32::ToStamp(ft);
+  return true;
+}
+
+bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
+  FILETIME ft = win32::ToFiletime(stamp);
+  const Slots slots = SlotFor(kind, &ft);
+  return SetFileTime(ToHandle(file), slots.creation, slots.last_access, slots.last_write) != 0;
+}
+
+File* OpenForSequentialRead(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  return FromHandle(CreateFileW(win32::Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+bool ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
+  DWORD got = 0;
+  if (!ReadFile(ToHandle(file), buffer, max, &got, nullptr)) return false;
+  *count = got;
+  return true;
+}
+
+void CloseFile(File* file) {
+  if (file != nullptr) CloseHandle(ToHandle(file));
+}
+
+void* AllocateBlock(size_t bytes) { return std::malloc(bytes); }
+
+void ReleaseBlock(void* block) { std::free(block); }
+
+int32_t NarrowLength(const char16_t* path) {
+  // The count includes the terminator, as the source's -1 length asks.
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, win32::Wide(path), -1, nullptr, 0, nullptr, nullptr);
+  return bytes > 0 ? bytes - 1 : 0;
+}
+
+}  // namespace pf::platform

@@ -1,0 +1,67 @@
+// What the tests share: the real plug-in loaded through its export table, UTF-8/UTF-16 helpers,
+// and a temporary folder with files whose contents, stamps and attributes the tests set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plugin_library.h"
+
+namespace pf::test {
+
+std::u16string U16(const std::string& utf8);
+std::string U8(const std::u16string& utf16);
+
+// The plug-in beside the test program, loaded once through LoadLibraryW/dlopen; every test that
+// goes through the export table uses it. Aborts the test program if it does not load.
+const host::PluginApi& Plugin();
+// Its full path, UTF-8.
+std::string PluginPath();
+
+// True when the test runs as a Windows program (under Wine here).
+bool IsWindows();
+// True when Windows programs run under Wine.
+bool UnderWine();
+// The path separator of the platform.
+char Separator();
+
+// A fresh folder, removed with everything in it when the object goes. Removal must succeed: on
+// Windows an open file cannot be removed, so a leaked handle fails the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string Join(const std::string& name) const { return path_ + Separator() + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool MakeDir(const std::string& path);
+bool Exists(const std::string& path);
+
+// Stamps as 100-ns ticks since 1601-01-01 UTC.
+struct Stamps {
+  uint64_t creation;
+  uint64_t last_access;
+  uint64_t last_write;
+};
+bool GetStamps(const std::string& path, Stamps* out);
+// Sets the stamps that are nonzero (creation only where the platform can).
+bool SetStamps(const std::string& path, uint64_t creation, uint64_t last_access, uint64_t last_write);
+// The ticks of a UTC calendar time.
+uint64_t UtcTicks(int year, int month, int day, int hour, int minute, int second, int ms = 0);
+
+// The read-only state: the attribute on Windows, the owner's write bit elsewhere.
+bool SetReadOnly(const std::string& path, bool read_only);
+
+// Sets the time zone of the process (TZ on both sides; Wine reads it at start, so a Windows test
+// program can only report whether the zone it runs in is the one asked for).
+bool SetTimeZone(const std::string& tz);
+
+}  // namespace pf::test
