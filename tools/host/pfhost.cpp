@@ -1,0 +1,735 @@
+// pfhost: a console host for content plug-ins. It loads a plug-in library by path the way a file
+// manager does, reads its catalogue, and then lists it, shows a table of fields for files or the
+// entries of a folder, sets a date or time of a file, or compares two files as text with a
+// progress bar. Everything it knows about the plug-in comes through the nine exports.
+#include <algorithm>
+#include <cstdarg>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/gregorian.h"
+#include "calendar/solar_hijri.h"
+#include "persianfields.h"
+#include "pfhost_system.h"
+#include "plugin_library.h"
+
+namespace pf::host {
+
+namespace {
+
+// Exit statuses: success, "the files differ" of a comparison, and every error.
+constexpr int kExitOk = 0;
+constexpr int kExitDifferent = 1;
+constexpr int kExitError = 2;
+
+constexpr std::string_view kUsage =
+    "usage: pfhost [--plugin LIBRARY] COMMAND ...\n"
+    "\n"
+    "Loads a content plug-in (by default the one beside this program) as a file manager does\n"
+    "and drives it through its exports.\n"
+    "\n"
+    "commands:\n"
+    "  fields                          list the catalogue: index, name, type, units, flags, sort\n"
+    "  show [-f FIELD[:UNIT]]... PATH...\n"
+    "                                  a table of fields for each file given and for every entry\n"
+    "                                  of each folder given; FIELD is a name or an index, UNIT a\n"
+    "                                  word of the field's unit list or its position\n"
+    "  set FIELD [--persian] VALUE FILE...\n"
+    "                                  set a date field (VALUE YYYY-MM-DD, Gregorian, or Solar\n"
+    "                                  Hijri with --persian) or a time field (VALUE HH:MM[:SS])\n"
+    "  compare FIRST SECOND            compare two files as text, CR LF, LF and CR taken as\n"
+    "                                  equal; a progress bar runs on a terminal, Ctrl+C stops\n"
+    "\n"
+    "exit status: 0 done (compare: same text), 1 compare: the texts differ, 2 error\n";
+
+// Fields shown when `show` is given none.
+const char* const kDefaultFields[] = {"size", "writedate", "writetime", "Fa, Month",
+                                      "Fa, Day of the Week", "file type", "JPG+RAW present"};
+
+int Fail(const std::string& message) {
+  Write(Stream::Err, "pfhost: " + message + "\n");
+  return kExitError;
+}
+
+int UsageError(const std::string& message) {
+  Write(Stream::Err, "pfhost: " + message + "\n(pfhost --help shows the commands)\n");
+  return kExitError;
+}
+
+// --- Text ------------------------------------------------------------------------------------
+
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
+std::u16string Utf16(std::string_view utf8) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+      cp = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1, cp = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, cp = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, cp = lead & 0x07u;
+    } else {
+      out.push_back(u'\uFFFD'), ++i;
+      continue;
+    }
+    bool ok = i + static_cast<size_t>(extra) < utf8.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(u'\uFFFD'), ++i;
+      continue;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+void AppendUtf8(char32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Terminated UTF-16 text (at most `limit` units read) to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8(const char16_t* text, size_t limit) {
+  std::string out;
+  for (size_t i = 0; i < limit && text[i] != 0; ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < limit && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(cp, &out);
+  }
+  return out;
+}
+
+// Terminal cells that UTF-8 text takes: one per character, none for the marks that join or
+// shape their neighbours (Arabic-script vowel signs, the zero-width (non-)joiner that Persian
+// words such as the weekday names carry, variation selectors). Persian letters are one cell each.
+size_t DisplayWidth(std::string_view utf8) {
+  size_t width = 0;
+  const std::u16string text = Utf16(utf8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;  // second half of a pair, counted with the first
+    const bool zero = (c >= 0x0300 && c <= 0x036F) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+                      (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x200B && c <= 0x200F) ||
+                      (c >= 0xFE00 && c <= 0xFE0F);
+    if (!zero) ++width;
+  }
+  return width;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool ParseInt(std::string_view text, int32_t* out) {
+  if (text.empty() || text.size() > 9) return false;
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *out = value;
+  return true;
+}
+
+// Splits "A-B-C", "A/B/C" or "A:B[:C]" style text at any of `separators`.
+std::vector<std::string> Split(std::string_view text, std::string_view separators) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (separators.find(c) != std::string_view::npos) parts.emplace_back();
+    else parts.back().push_back(c);
+  }
+  return parts;
+}
+
+std::string Format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* pattern, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(buffer, sizeof buffer, pattern, args);
+  va_end(args);
+  return buffer;
+}
+
+// --- Catalogue -------------------------------------------------------------------------------
+
+struct Field {
+  int32_t index = 0;
+  std::string name;
+  int32_t type = NoMoreFields;
+  std::vector<std::string> units;  // empty when the field has none
+  std::string unit_list;
+  int32_t flags = 0;
+  int32_t sort_order = 1;
+};
+
+struct Catalogue {
+  std::vector<Field> fields;      // indices 0, 1, 2, ... up to the first NoMoreFields
+  bool has_compare = false;       // whether index TextCompareIndex names a comparison
+  std::string compare_name;
+  std::string detect_string;
+};
+
+// Reads the catalogue as a file manager does: indices 0, 1, 2, ... until NoMoreFields, then the
+// comparison entry, the flags and sort orders, and the detection string.
+Catalogue ReadCatalogue(const PluginApi& api) {
+  constexpr int32_t kBufferSize = 1024;
+  constexpr int32_t kMostFields = 1000;  // guards against a catalogue that never ends
+  Catalogue catalogue;
+  char name[kBufferSize];
+  char units[kBufferSize];
+  for (int32_t index = 0; index < kMostFields; ++index) {
+    name[0] = units[0] = '\0';
+    const int32_t type = api.GetSupportedField(index, name, units, kBufferSize);
+    if (type == NoMoreFields) break;
+    Field field;
+    field.index = index;
+    field.name = name;
+    field.type = type;
+    field.unit_list = units;
+    if (!field.unit_list.empty()) field.units = Split(field.unit_list, "|");
+    field.flags = api.GetSupportedFieldFlags(index);
+    field.sort_order = api.GetDefaultSortOrder(index);
+    catalogue.fields.push_back(field);
+  }
+  name[0] = units[0] = '\0';
+  if (api.GetSupportedField(TextCompareIndex, name, units, kBufferSize) == CompareContent) {
+    catalogue.has_compare = true;
+    catalogue.compare_name = name;
+  }
+  char detect[kBufferSize] = {};
+  api.GetDetectString(detect, kBufferSize);
+  catalogue.detect_string = detect;
+  return catalogue;
+}
+
+const char* TypeName(int32_t type) {
+  switch (type) {
+    case NoMoreFields: return "NoMoreFields";
+    case Numeric32: return "Numeric32";
+    case Numeric64: return "Numeric64";
+    case NumericFloat: return "NumericFloat";
+    case Date: return "Date";
+    case Time: return "Time";
+    case Boolean: return "Boolean";
+    case MultipleChoice: return "MultipleChoice";
+    case String: return "String";
+    case WideString: return "WideString";
+    case CompareContent: return "CompareContent";
+    default: return "unknown";
+  }
+}
+
+// Finds a field by index ("4") or by name, exactly or else ignoring case.
+const Field* FindField(const Catalogue& catalogue, const std::string& key) {
+  int32_t index = 0;
+  if (ParseInt(key, &index)) {
+    for (const Field& field : catalogue.fields)
+      if (field.index == index) return &field;
+    return nullptr;
+  }
+  for (const Field& field : catalogue.fields)
+    if (field.name == key) return &field;
+  const Field* found = nullptr;
+  for (const Field& field : catalogue.fields) {
+    if (Lower(field.name) == Lower(key)) {
+      if (found != nullptr) return nullptr;  // ambiguous without case
+      found = &field;
+    }
+  }
+  return found;
+}
+
+std::string UnknownFieldMessage(const std::string& key) {
+  return "unknown field '" + key + "' (pfhost fields lists the catalogue)";
+}
+
+// --- Values ----------------------------------------------------------------------------------
+
+// A value buffer large enough for any text the host asks for: kValueUnits units of UTF-16 or
+// bytes of 8-bit text, whichever the field writes.
+constexpr int32_t kValueUnits = 2048;
+struct ValueBuffer {
+  alignas(8) char16_t units[kValueUnits + 4];
+};
+
+std::string DateText(const DateValue& date) {
+  return Format("%04u/%02u/%02u", unsigned{date.year}, unsigned{date.month}, unsigned{date.day});
+}
+
+std::string TimeText(const TimeValue& time) {
+  return Format("%02u:%02u:%02u", unsigned{time.hour}, unsigned{time.minute}, unsigned{time.second});
+}
+
+// What a value call gave, as table text; `numeric` tells whether it lines up to the right.
+std::string ValueText(const PluginApi& api, const std::u16string& path, int32_t index, int32_t unit,
+                      bool* numeric) {
+  ValueBuffer buffer = {};
+  void* value = buffer.units;
+  const int32_t result = api.GetValueW(path.c_str(), index, unit, value, kValueUnits, 0);
+  *numeric = result == Numeric32 || result == Numeric64 || result == NumericFloat;
+  switch (result) {
+    case Numeric32: {
+      int32_t n;
+      std::memcpy(&n, value, sizeof n);
+      return std::to_string(n);
+    }
+    case Numeric64: {
+      int64_t n;
+      std::memcpy(&n, value, sizeof n);
+      return std::to_string(n);
+    }
+    case NumericFloat: {
+      double d;
+      std::memcpy(&d, value, sizeof d);
+      return Format("%.10g", d);
+    }
+    case Date: {
+      DateValue date;
+      std::memcpy(&date, value, sizeof date);
+      return DateText(date);
+    }
+    case Time: {
+      TimeValue time;
+      std::memcpy(&time, value, sizeof time);
+      return TimeText(time);
+    }
+    case Boolean: {
+      int32_t flag;
+      std::memcpy(&flag, value, sizeof flag);
+      return flag != 0 ? "yes" : "no";
+    }
+    case MultipleChoice:
+    case String: {
+      const char* text = static_cast<const char*>(value);
+      return std::string(text, strnlen(text, kValueUnits));
+    }
+    case WideString: return Utf8(buffer.units, kValueUnits);
+    case ResultFileError: return "n/a";
+    case ResultNoSuchField: return "no field";
+    case ResultDelayed: return "delayed";
+    case ResultOnDemand: return "on demand";
+    default: return "result " + std::to_string(result);
+  }
+}
+
+// --- Table -----------------------------------------------------------------------------------
+
+void PrintTable(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+                const std::vector<bool>& right) {
+  std::vector<size_t> width(header.size());
+  for (size_t c = 0; c < header.size(); ++c) width[c] = DisplayWidth(header[c]);
+  for (const auto& row : rows)
+    for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], DisplayWidth(row[c]));
+  std::string out;
+  auto add_row = [&](const std::vector<std::string>& row, bool is_header) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      const std::string pad(width[c] - DisplayWidth(row[c]), ' ');
+      const bool last = c + 1 == row.size();
+      if (right[c] && !is_header) line += pad + row[c];
+      else line += row[c] + (last ? "" : pad);
+      if (!last) line += "  ";
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  };
+  add_row(header, true);
+  std::vector<std::string> rule;
+  for (size_t w : width) rule.push_back(std::string(w, '-'));
+  add_row(rule, true);
+  for (const auto& row : rows) add_row(row, false);
+  Write(Stream::Out, out);
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+int ListCatalogue(const Catalogue& catalogue) {
+  std::vector<std::vector<std::string>> rows;
+  for (const Field& field : catalogue.fields) {
+    // Bit 1 marks the fields a set call accepts; bits 2 to 8 carry a code for the host.
+    std::string flags = std::to_string(field.flags);
+    if ((field.flags & 1) != 0) flags += " editable";
+    if ((field.flags & 14) != 0) flags += " code " + std::to_string(field.flags & 14);
+    const char* sort = field.sort_order == 1 ? "ascending" : field.sort_order == -1 ? "descending" : "none";
+    rows.push_back({std::to_string(field.index), field.name,
+                    std::to_string(field.type) + " " + TypeName(field.type),
+                    field.unit_list.empty() ? "-" : field.unit_list, flags, sort});
+  }
+  if (catalogue.has_compare) {
+    rows.push_back({std::to_string(TextCompareIndex), catalogue.compare_name,
+                    std::to_string(CompareContent) + " " + TypeName(CompareContent), "-", "-", "-"});
+  }
+  PrintTable({"index", "name", "type", "units", "flags", "sort order"}, rows,
+             {true, false, false, false, false, false});
+  Write(Stream::Out, "detection string: " +
+                         (catalogue.detect_string.empty() ? std::string("(empty)") : catalogue.detect_string) +
+                         "\n");
+  return kExitOk;
+}
+
+struct Column {
+  const Field* field;
+  int32_t unit;
+  std::string header;
+};
+
+// FIELD or FIELD:UNIT, each by name or by position.
+bool ParseColumn(const Catalogue& catalogue, const std::string& spec, Column* column, std::string* error) {
+  const size_t colon = spec.find(':');
+  const std::string key = spec.substr(0, colon);
+  const Field* field = FindField(catalogue, key);
+  if (field == nullptr) {
+    *error = UnknownFieldMessage(key);
+    return false;
+  }
+  *column = Column{field, 0, field->name};
+  if (colon == std::string::npos) return true;
+  const std::string unit = spec.substr(colon + 1);
+  if (field->units.empty() || field->type == MultipleChoice) {
+    *error = "field '" + field->name + "' takes no unit";
+    return false;
+  }
+  int32_t position = -1;
+  if (!ParseInt(unit, &position)) {
+    for (size_t i = 0; i < field->units.size(); ++i)
+      if (Lower(field->units[i]) == Lower(unit)) position = static_cast<int32_t>(i);
+  }
+  if (position < 0 || position >= static_cast<int32_t>(field->units.size())) {
+    *error = "field '" + field->name + "' has no unit '" + unit + "' (its units: " + field->unit_list + ")";
+    return false;
+  }
+  column->unit = position;
+  column->header = field->name + " (" + field->units[static_cast<size_t>(position)] + ")";
+  return true;
+}
+
+int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
+  std::vector<Column> columns;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-f" || args[i] == "--field") {
+      if (i + 1 == args.size()) return UsageError(args[i] + " needs a field");
+      Column column;
+      std::string error;
+      if (!ParseColumn(catalogue, args[++i], &column, &error)) return Fail(error);
+      columns.push_back(column);
+    } else if (args[i].rfind("--field=", 0) == 0) {
+      Column column;
+      std::string error;
+      if (!ParseColumn(catalogue, args[i].substr(8), &column, &error)) return Fail(error);
+      columns.push_back(column);
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return UsageError("show: unknown option " + args[i]);
+    } else {
+      paths.push_back(args[i]);
+    }
+  }
+  if (paths.empty()) return UsageError("show: name a file or a folder");
+  if (columns.empty()) {
+    for (const char* name : kDefaultFields)
+      if (const Field* field = FindField(catalogue, name)) columns.push_back({field, 0, field->name});
+  }
+
+  // Every path is checked before anything is printed: a missing one is an error, not a row.
+  struct Entry {
+    std::string label;
+    std::string path;
+  };
+  std::vector<Entry> entries;
+  for (const std::string& path : paths) {
+    switch (ProbePath(path)) {
+      case PathKind::Missing: return Fail("no such file or folder: " + path);
+      case PathKind::File: entries.push_back({path, path}); break;
+      case PathKind::Folder: {
+        std::vector<std::string> names;
+        if (!ListFolder(path, &names)) return Fail("cannot read folder " + path);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+          entries.push_back({paths.size() == 1 ? name : JoinPath(path, name), JoinPath(path, name)});
+        break;
+      }
+    }
+  }
+
+  std::vector<std::string> header = {"file"};
+  std::vector<bool> right = {false};
+  for (const Column& column : columns) header.push_back(column.header), right.push_back(false);
+  std::vector<std::vector<std::string>> rows;
+  for (const Entry& entry : entries) {
+    const std::u16string path = Utf16(AbsolutePath(entry.path));
+    std::vector<std::string> row = {entry.label};
+    for (size_t c = 0; c < columns.size(); ++c) {
+      bool numeric = false;
+      row.push_back(ValueText(api, path, columns[c].field->index, columns[c].unit, &numeric));
+      if (numeric) right[c + 1] = true;
+    }
+    rows.push_back(row);
+  }
+  PrintTable(header, rows, right);
+  return kExitOk;
+}
+
+bool ParseDate(const std::string& text, bool persian, DateValue* out, std::string* error) {
+  const std::vector<std::string> parts = Split(text, "-/");
+  int32_t year = 0, month = 0, day = 0;
+  if (parts.size() != 3 || !ParseInt(parts[0], &year) || !ParseInt(parts[1], &month) ||
+      !ParseInt(parts[2], &day)) {
+    *error = "not a date: '" + text + "' (write YYYY-MM-DD)";
+    return false;
+  }
+  if (persian) {
+    GregorianDate gregorian;
+    if (!SolarHijriToGregorian(year, month, day, &gregorian)) {
+      *error = "no such Solar Hijri date: " + text;
+      return false;
+    }
+    year = gregorian.year, month = gregorian.month, day = gregorian.day;
+  }
+  // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
+  if (month < 1 || month > 12 || day < 1 || day > GregorianDaysInMonth(year, month)) {
+    *error = "no such date: " + text + (persian ? "" : " (a Solar Hijri date needs --persian)");
+    return false;
+  }
+  if (year < 1601 || year > 30827) {
+    *error = "a file date must lie between the years 1601 and 30827 (Gregorian): " + text +
+             (persian ? "" : "; a Solar Hijri date needs --persian");
+    return false;
+  }
+  *out = DateValue{static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
+  return true;
+}
+
+bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
+  const std::vector<std::string> parts = Split(text, ":");
+  int32_t hour = 0, minute = 0, second = 0;
+  const bool ok = (parts.size() == 2 || parts.size() == 3) && ParseInt(parts[0], &hour) &&
+                  ParseInt(parts[1], &minute) && (parts.size() == 2 || ParseInt(parts[2], &second));
+  if (!ok || hour > 23 || minute > 59 || second > 59) {
+    *error = "not a time of day: '" + text + "' (write HH:MM or HH:MM:SS, 24-hour clock)";
+    return false;
+  }
+  *out = TimeValue{static_cast<uint16_t>(hour), static_cast<uint16_t>(minute), static_cast<uint16_t>(second)};
+  return true;
+}
+
+int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
+  bool persian = false;
+  std::vector<std::string> words;
+  for (const std::string& arg : args) {
+    if (arg == "--persian") persian = true;
+    else if (arg == "--gregorian") persian = false;
+    else if (arg.size() > 1 && arg[0] == '-') return UsageError("set: unknown option " + arg);
+    else words.push_back(arg);
+  }
+  if (words.size() < 3) return UsageError("set: give a field, a value and at least one file");
+  const Field* field = FindField(catalogue, words[0]);
+  if (field == nullptr) return Fail(UnknownFieldMessage(words[0]));
+  if ((field->type != Date && field->type != Time) || (field->flags & 1) == 0) {
+    std::string editable;
+    for (const Field& f : catalogue.fields)
+      if ((f.type == Date || f.type == Time) && (f.flags & 1) != 0) editable += (editable.empty() ? "" : ", ") + f.name;
+    return Fail("field '" + field->name + "' is not a date or time that can be set (those are: " + editable + ")");
+  }
+  if (persian && field->type != Date) return UsageError("set: --persian goes with a date field");
+
+  DateValue date{};
+  TimeValue time{};
+  std::string error;
+  const bool parsed = field->type == Date ? ParseDate(words[1], persian, &date, &error)
+                                          : ParseTime(words[1], &time, &error);
+  if (!parsed) return Fail(error);
+  const void* value = field->type == Date ? static_cast<const void*>(&date) : static_cast<const void*>(&time);
+
+  int status = kExitOk;
+  for (size_t i = 2; i < words.size(); ++i) {
+    const std::string& file = words[i];
+    if (ProbePath(file) == PathKind::Missing) {
+      status = Fail("no such file: " + file);
+      continue;
+    }
+    const std::u16string path = Utf16(AbsolutePath(file));
+    const int32_t result = api.SetValueW(path.c_str(), field->index, 0, field->type, value, 0);
+    if (result == ResultNoSuchField) {
+      status = Fail("the plug-in has no field " + std::to_string(field->index));
+    } else if (result != ResultSetDone) {
+      status = Fail("cannot change " + field->name + " of " + file +
+                    " (a folder, read-only, or open in another program?)");
+    } else {
+      bool numeric = false;
+      const std::string now = ValueText(api, path, field->index, 0, &numeric);
+      Write(Stream::Out, file + ": " + field->name + " is now " + now + "\n");
+    }
+  }
+  return status;
+}
+
+// The progress bar of a comparison. The plug-in reports the bytes of the first file read since its
+// previous report, at most twice a second; the bar adds them up against the file's size.
+struct Progress {
+  bool draw = false;
+  uint64_t total = 0;
+  uint64_t done = 0;
+  bool drawn = false;
+};
+Progress g_progress;
+
+std::string Amount(uint64_t bytes) {
+  if (bytes < 1024 * 1024) return Format("%.1f KiB", static_cast<double>(bytes) / 1024.0);
+  if (bytes < 1024ull * 1024 * 1024) return Format("%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return Format("%.2f GiB", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
+}
+
+int32_t OnProgress(int32_t bytes) {
+  if (bytes > 0) g_progress.done += static_cast<uint64_t>(bytes);
+  if (g_progress.draw) {
+    constexpr int kBarCells = 30;
+    const uint64_t total = std::max(g_progress.total, g_progress.done);
+    const int percent = total == 0 ? 100 : static_cast<int>(g_progress.done * 100 / total);
+    const int filled = percent * kBarCells / 100;
+    std::string bar = "\rcomparing [" + std::string(static_cast<size_t>(filled), '#') +
+                      std::string(static_cast<size_t>(kBarCells - filled), '.') + "] " +
+                      Format("%3d%%  %s of %s ", percent, Amount(g_progress.done).c_str(),
+                             Amount(total).c_str());
+    Write(Stream::Err, bar);
+    g_progress.drawn = true;
+  }
+  return InterruptRequested() ? 1 : 0;  // nonzero asks the plug-in to stop
+}
+
+void ClearProgress() {
+  if (g_progress.drawn) Write(Stream::Err, "\r" + std::string(79, ' ') + "\r");
+  g_progress.drawn = false;
+}
+
+int CompareFiles(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
+  if (args.size() != 2) return UsageError("compare: give two files");
+  if (!catalogue.has_compare) return Fail("the plug-in offers no text comparison");
+  for (const std::string& file : args) {
+    const PathKind kind = ProbePath(file);
+    if (kind == PathKind::Missing) return Fail("no such file: " + file);
+    if (kind == PathKind::Folder) return Fail(file + " is a folder, not a file");
+  }
+  const std::u16string first = Utf16(AbsolutePath(args[0]));
+  const std::u16string second = Utf16(AbsolutePath(args[1]));
+
+  // The size of the first file, for the bar, from the plug-in's own size field when it has one.
+  g_progress = Progress{};
+  g_progress.draw = IsTerminal(Stream::Err);
+  if (const Field* size = FindField(catalogue, "size"); size != nullptr && size->type == Numeric64) {
+    ValueBuffer buffer = {};
+    if (api.GetValueW(first.c_str(), size->index, 0, buffer.units, kValueUnits, 0) == Numeric64) {
+      int64_t bytes;
+      std::memcpy(&bytes, buffer.units, sizeof bytes);
+      if (bytes > 0) g_progress.total = static_cast<uint64_t>(bytes);
+    }
+  }
+  CatchInterrupt();
+  const int32_t result = api.CompareFilesW(OnProgress, TextCompareIndex, first.c_str(), second.c_str(), nullptr);
+  ClearProgress();
+
+  const std::string files = args[0] + " and " + args[1];
+  switch (result) {
+    case CompareIdentical:
+      Write(Stream::Out, "same text: " + files + " hold the same bytes (a CR LF against a lone CR aside)\n");
+      return kExitOk;
+    case CompareEqualText:
+      Write(Stream::Out, "same text: " + files + " differ only in their line endings\n");
+      return kExitOk;
+    case CompareDifferent:
+      Write(Stream::Out, "different: " + files + " do not hold the same text\n");
+      return kExitDifferent;
+    case CompareFileError: return Fail("cannot open " + files + " for reading");
+    case CompareAborted: return Fail("comparison stopped");
+    case CompareUnsupported: return Fail("the plug-in does not compare files as text");
+    default: return Fail("the plug-in answered the comparison with " + std::to_string(result));
+  }
+}
+
+}  // namespace
+
+int RunHost(const std::vector<std::string>& args) {
+  std::string library = ProgramFolder() + PluginFileName();
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") {
+      Write(Stream::Out, kUsage);
+      return kExitOk;
+    } else if (arg == "-p" || arg == "--plugin") {
+      if (i + 1 == args.size()) return UsageError(arg + " needs a library path");
+      library = AbsolutePath(args[++i]);
+    } else if (arg.rfind("--plugin=", 0) == 0) {
+      library = AbsolutePath(arg.substr(9));
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option " + arg);
+    } else {
+      break;
+    }
+  }
+  if (i == args.size()) return UsageError("name a command: fields, show, set or compare");
+  const std::string command = args[i];
+  const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  if (command != "fields" && command != "show" && command != "set" && command != "compare")
+    return UsageError("unknown command '" + command + "'");
+
+  if (ProbePath(library) == PathKind::Missing) return Fail("cannot load " + library + ": no such file");
+  PluginLibrary plugin;
+  std::string error;
+  if (!plugin.Load(library, &error)) return Fail(error);
+  const PluginApi& api = plugin.api();
+  const Catalogue catalogue = ReadCatalogue(api);
+
+  if (command == "fields") {
+    if (!rest.empty()) return UsageError("fields takes no arguments");
+    return ListCatalogue(catalogue);
+  }
+  if (command == "show") return ShowTable(api, catalogue, rest);
+  if (command == "set") return SetField(api, catalogue, rest);
+  return CompareFiles(api, catalogue, rest);
+}
+
+}  // namespace pf::host
