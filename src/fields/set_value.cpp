@@ -1,13 +1,86 @@
 #include "fields/set_value.h"
 
+#include <cstring>
+
 #include "persianfields.h"
+#include "platform/civil_time.h"
+#include "platform/platform.h"
 
 namespace pf {
 
-int32_t SetFieldValue(const char16_t* path, int32_t index, const void*) {
+namespace {
+
+constexpr int32_t kFieldSize = 1;
+constexpr int32_t kFirstTimeField = 2;  // creationdate
+constexpr int32_t kLastTimeField = 7;   // accesstime
+
+// Fields 2 and 3 name the creation stamp, 4 and 5 the last write, 6 and 7 the last access; the
+// even one of each pair is the date, the odd one the time of day.
+platform::StampKind StampOfField(int32_t index) {
+  switch (index) {
+    case 2:
+    case 3:
+      return platform::StampKind::kCreation;
+    case 4:
+    case 5:
+      return platform::StampKind::kLastWrite;
+    default:
+      return platform::StampKind::kLastAccess;
+  }
+}
+
+bool IsDateField(int32_t index) { return index % 2 == 0; }
+
+// One open stamp edit: read, merge, check, write. Every failure leaves the stamp as it was.
+int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
+  const platform::StampKind kind = StampOfField(index);
+  FileStamp stamp;
+  SYSTEMTIME local;
+  // A stamp we cannot read or convert gives us nothing to merge into: write nothing.
+  if (!platform::ReadStamp(file, kind, &stamp) || !platform::StampToLocalTime(stamp, &local))
+    return ResultFileError;
+  const SYSTEMTIME merged = MergeFieldValue(local, index, value);
+  // Our own check, not the platform's conversion: some conversions take 2013-02-29 for 1 March.
+  // A Solar Hijri year typed back (1403) fails here, before 1601, and is reported, not ignored.
+  if (!IsValidSystemTime(merged)) return ResultFileError;
+  FileStamp updated;
+  if (!platform::LocalTimeToStamp(merged, &updated)) return ResultFileError;
+  return platform::WriteStamp(file, kind, updated) ? ResultSetDone : ResultFileError;
+}
+
+}  // namespace
+
+SYSTEMTIME MergeFieldValue(const SYSTEMTIME& local, int32_t index, const void* value) {
+  SYSTEMTIME merged = local;
+  if (IsDateField(index)) {
+    DateValue date;
+    std::memcpy(&date, value, sizeof date);
+    merged.wYear = date.year;
+    merged.wMonth = date.month;
+    merged.wDay = date.day;
+  } else {
+    TimeValue time;
+    std::memcpy(&time, value, sizeof time);
+    merged.wHour = time.hour;
+    merged.wMinute = time.minute;
+    merged.wSecond = time.second;
+    merged.wMilliseconds = 0;
+  }
+  return merged;  // wDayOfWeek as read; nothing after this consults it
+}
+
+int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value) {
   if (path == nullptr) return ResultNoSuchField;
-  if (static_cast<uint32_t>(index) >= FieldCount) return ResultNoSuchField;
-  return ResultFileError;  // filled in by the time editing
+  if (static_cast<uint32_t>(index) >= FieldCount) return ResultNoSuchField;  // negatives too
+  if (index == kFieldSize) return ResultFileError;
+  if (index < kFirstTimeField || index > kLastTimeField) return ResultSetDone;
+  if (value == nullptr) return ResultFileError;  // nothing to merge; the file is not opened
+
+  platform::File* file = platform::OpenForStampEdit(path);
+  if (file == nullptr) return ResultFileError;
+  const int32_t result = EditStamp(file, index, value);
+  platform::CloseFile(file);
+  return result;
 }
 
 }  // namespace pf

@@ -3,10 +3,27 @@
 
 #include <cstdint>
 
+#include "platform/records.h"
+
 namespace pf {
 
-// Changes the date or time of day of one stamp of `path`; `value` is a DateValue for fields 2, 4
-// and 6 and a TimeValue for fields 3, 5 and 7, and is not read for any other field.
+// Changes the date or time of day of one stamp of `path`; `value` is a DateValue (Gregorian,
+// local) for fields 2, 4 and 6 and a TimeValue (local) for fields 3, 5 and 7, and is not read for
+// any other field.
+//
+// Results: ResultNoSuchField for a null path and then for an index outside 0..25; ResultFileError
+// for field 1; ResultSetDone, touching nothing, for fields 0 and 8..25. For fields 2..7
+// ResultSetDone when the stamp was written, and ResultFileError, with every stamp as it was, when
+// the file cannot be opened for the edit, its stamp cannot be read or converted, the value makes
+// no valid calendar time (a Solar Hijri year typed back is one: it lies before 1601), the value
+// pointer is null, or the write fails.
 int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value);
+
+// The merge of a value into the local calendar time of a stamp, apart from the file system.
+// Date fields (2, 4, 6) take year, month and day from the DateValue at `value` and keep the time
+// of day to the millisecond; time fields (3, 5, 7) take hour, minute and second from the
+// TimeValue at `value` and zero the milliseconds, keeping the date. `value` may be unaligned.
+// The result is not validated: the caller checks it before turning it back into a stamp.
+SYSTEMTIME MergeFieldValue(const SYSTEMTIME& local, int32_t index, const void* value);
 
 }  // namespace pf

@@ -1,0 +1,109 @@
+// What the host shows, written back: a date read through ContentGetValueW comes out Solar Hijri,
+// goes back into ContentSetValueW as its Gregorian equivalent and must leave the stamp where it
+// was, to the millisecond; a time read and written back lands on the same whole second.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "calendar/solar_hijri.h"
+#include "edit_support.h"
+#include "persianfields.h"
+#include "test_support.h"
+
+namespace pf {
+namespace {
+
+using test::DescribeTicks;
+using test::Plugin;
+using test::Stamps;
+
+struct RoundTripCase {
+  const char* name;
+  int year, month, day, hour, minute, second, ms;  // local time of the stamp
+  DateValue solar;                                 // what the host shows, checked by hand
+};
+const RoundTripCase kRoundTripCases[] = {
+    {"Ordinary", 2013, 1, 9, 10, 20, 30, 456, {1391, 10, 20}},
+    {"EveOfNowruzInALeapYear", 2013, 3, 20, 23, 59, 59, 999, {1391, 12, 30}},
+    {"Nowruz", 2013, 3, 21, 0, 0, 0, 0, {1392, 1, 1}},
+    {"Esfand30Of1403", 2025, 3, 20, 12, 0, 0, 500, {1403, 12, 30}},
+    {"GregorianLeapDay", 2024, 2, 29, 6, 7, 8, 9, {1402, 12, 10}},
+    {"LastHalfHourOf2000", 2000, 12, 31, 23, 30, 0, 250, {1379, 10, 11}},
+    {"TehranPastMidnightUtcBefore", 2013, 1, 9, 1, 30, 0, 0, {1391, 10, 20}},
+};
+
+struct StampField {
+  const char* name;
+  int32_t date_field;
+  uint64_t Stamps::*stamp;
+};
+const StampField kStampFields[] = {
+    {"creation", 2, &Stamps::creation},
+    {"last write", 4, &Stamps::last_write},
+    {"last access", 6, &Stamps::last_access},
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, ShownValueWrittenBackKeepsTheStamp) {
+  int64_t offset = 0;
+  if (!test::ZoneOffsetSeconds(&offset))
+    GTEST_SKIP() << "TZ names no zone these tests know; run them through CTest, which sets it";
+  const RoundTripCase& row = GetParam();
+  const uint64_t stamp =
+      test::LocalTicks(offset, row.year, row.month, row.day, row.hour, row.minute, row.second, row.ms);
+  const uint64_t whole_second = stamp - static_cast<uint64_t>(row.ms) * 10'000;
+
+  test::TempDir dir;
+  const std::string path = dir.Join("photo.jpg");
+  const std::u16string wide = test::U16(path);
+  test::WriteFile(path, "not really a photo");
+
+  for (const StampField& field : kStampFields) {
+    SCOPED_TRACE(field.name);
+    if (field.stamp == &Stamps::creation && !test::CreationStampSettable()) continue;
+    Stamps stamps{};
+    ASSERT_TRUE(test::GetStamps(path, &stamps));
+    stamps.*field.stamp = stamp;
+    ASSERT_TRUE(test::SetStamps(path, stamps.creation, stamps.last_access, stamps.last_write));
+
+    // The date as the host shows it, turned back into the Gregorian calendar by hand-written
+    // arithmetic the library does not use for its answer.
+    unsigned char buffer[64] = {};
+    ASSERT_EQ(Plugin().GetValueW(wide.c_str(), field.date_field, 0, buffer, sizeof buffer, 0), Date);
+    DateValue shown;
+    std::memcpy(&shown, buffer, sizeof shown);
+    EXPECT_EQ(shown.year, row.solar.year);
+    EXPECT_EQ(shown.month, row.solar.month);
+    EXPECT_EQ(shown.day, row.solar.day);
+    GregorianDate gregorian{};
+    ASSERT_TRUE(SolarHijriToGregorian(shown.year, shown.month, shown.day, &gregorian));
+    const DateValue back{static_cast<uint16_t>(gregorian.year), static_cast<uint16_t>(gregorian.month),
+                         static_cast<uint16_t>(gregorian.day)};
+    ASSERT_EQ(Plugin().SetValueW(wide.c_str(), field.date_field, 0, 0, &back, 0), ResultSetDone);
+    ASSERT_TRUE(test::GetStamps(path, &stamps));
+    EXPECT_EQ(stamps.*field.stamp, stamp)
+        << "date " << back.year << "-" << back.month << "-" << back.day << " moved the stamp to "
+        << DescribeTicks(stamps.*field.stamp) << " from " << DescribeTicks(stamp);
+
+    // The time: no calendar, no milliseconds; the stamp lands on its own whole second.
+    std::memset(buffer, 0, sizeof buffer);
+    ASSERT_EQ(Plugin().GetValueW(wide.c_str(), field.date_field + 1, 0, buffer, sizeof buffer, 0), Time);
+    TimeValue time;
+    std::memcpy(&time, buffer, sizeof time);
+    EXPECT_EQ(time.hour, row.hour);
+    EXPECT_EQ(time.minute, row.minute);
+    EXPECT_EQ(time.second, row.second);
+    ASSERT_EQ(Plugin().SetValueW(wide.c_str(), field.date_field + 1, 0, 0, &time, 0), ResultSetDone);
+    ASSERT_TRUE(test::GetStamps(path, &stamps));
+    EXPECT_EQ(stamps.*field.stamp, whole_second)
+        << DescribeTicks(stamps.*field.stamp) << ", want " << DescribeTicks(whole_second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, RoundTrip, ::testing::ValuesIn(kRoundTripCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,391 @@
+// Changing a file's dates and times as a host does it: through the real export table of the
+// loaded library (the DLL under Wine), in the zone CTest names in TZ.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "edit_support.h"
+#include "persianfields.h"
+#include "test_support.h"
+
+namespace pf {
+namespace {
+
+using test::DescribeTicks;
+using test::Plugin;
+using test::Stamps;
+using test::U16;
+
+// Bytes with line ends and a zero in them: an edit must leave every one of them in place.
+const std::string kBytes("Persian fields\r\nbytes that must stay\n\0and after a zero\r", 52);
+
+// Stamps of the fixture file before an edit, each with ticks below the millisecond so that a
+// stamp that was rewritten (which drops them) shows.
+struct Ymdhms {
+  int year, month, day, hour, minute, second, ms;
+};
+constexpr Ymdhms kCreationAt{2011, 5, 6, 7, 8, 9, 123};
+constexpr Ymdhms kLastAccessAt{2012, 6, 7, 11, 12, 13, 789};
+constexpr Ymdhms kLastWriteAt{2010, 2, 3, 4, 5, 6, 7};
+constexpr uint64_t kSubMillisecond = 1234;  // ticks of 100 ns
+
+// The host hands its record over wherever it likes: keep it at an odd address.
+class OddlyPlaced {
+ public:
+  explicit OddlyPlaced(uint16_t a, uint16_t b, uint16_t c) {
+    const uint16_t v[3] = {a, b, c};
+    std::memcpy(bytes_ + 1, v, sizeof v);
+  }
+  const void* get() const { return bytes_ + 1; }
+
+ private:
+  alignas(8) unsigned char bytes_[16] = {};
+};
+
+int32_t Set(const std::u16string& path, int32_t index, const void* value, int32_t unit = 0,
+            int32_t type = 0, int32_t flags = 0) {
+  return Plugin().SetValueW(path.c_str(), index, unit, type, value, flags);
+}
+
+void ExpectSameStamps(const Stamps& before, const Stamps& after) {
+  EXPECT_EQ(after.creation, before.creation) << "creation " << DescribeTicks(after.creation)
+                                             << ", was " << DescribeTicks(before.creation);
+  EXPECT_EQ(after.last_access, before.last_access)
+      << "last access " << DescribeTicks(after.last_access) << ", was "
+      << DescribeTicks(before.last_access);
+  EXPECT_EQ(after.last_write, before.last_write) << "last write " << DescribeTicks(after.last_write)
+                                                 << ", was " << DescribeTicks(before.last_write);
+}
+
+// A temporary folder with one file, "notes.txt", holding kBytes, its stamps set to the fixture's
+// local times (the creation stamp only where the platform keeps it).
+class EditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::ZoneOffsetSeconds(&offset_))
+      GTEST_SKIP() << "TZ names no zone these tests know; run them through CTest, which sets it";
+    path_ = dir_.Join("notes.txt");
+    wide_ = U16(path_);
+    test::WriteFile(path_, kBytes);
+    ASSERT_TRUE(test::SetStamps(path_, Local(kCreationAt) + kSubMillisecond,
+                                Local(kLastAccessAt) + kSubMillisecond,
+                                Local(kLastWriteAt) + kSubMillisecond));
+  }
+
+  uint64_t Local(const Ymdhms& t) const {
+    return test::LocalTicks(offset_, t.year, t.month, t.day, t.hour, t.minute, t.second, t.ms);
+  }
+  uint64_t Local(int year, int month, int day, int hour, int minute, int second, int ms) const {
+    return test::LocalTicks(offset_, year, month, day, hour, minute, second, ms);
+  }
+
+  Stamps StampsOf(const std::string& path) const {
+    Stamps stamps{};
+    EXPECT_TRUE(test::GetStamps(path, &stamps)) << path;
+    return stamps;
+  }
+
+  // Read after the stamps: reading may move the last-access stamp on Linux.
+  void ExpectBytesUnchanged() const { EXPECT_EQ(test::ReadFile(path_), kBytes); }
+
+  // A leaked handle opened without sharing would make the next edit fail on Windows.
+  void ExpectNextEditWorks() const {
+    const OddlyPlaced date(2015, 6, 7);
+    EXPECT_EQ(Set(wide_, 4, date.get()), ResultSetDone) << "the edit's handle was not closed";
+  }
+
+  int64_t offset_ = 0;
+  test::TempDir dir_;
+  std::string path_;
+  std::u16string wide_;
+};
+
+// ---- The date and the time of each stamp --------------------------------------------------------
+
+struct StampCase {
+  const char* name;
+  int32_t date_field;  // the time field is the next one
+  uint64_t Stamps::*stamp;
+};
+const StampCase kStampCases[] = {
+    {"Creation", 2, &Stamps::creation},
+    {"LastWrite", 4, &Stamps::last_write},
+    {"LastAccess", 6, &Stamps::last_access},
+};
+
+class EditOneStamp : public EditTest, public ::testing::WithParamInterface<StampCase> {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (GetParam().stamp == &Stamps::creation && !test::CreationStampSettable()) {
+      if (test::UnderWine())
+        GTEST_SKIP() << "Wine keeps no creation stamp that is set: SetFileTime answers success "
+                        "and changes nothing, and the last-write stamp is reported as creation";
+      GTEST_SKIP() << "Linux cannot set a creation stamp; CreationEditIsRefusedOnLinux covers it";
+    }
+    // The file was last written, accessed or created at 2013-01-09 10:20:30.456 local time.
+    Stamps stamps = StampsOf(path_);
+    stamps.*GetParam().stamp = Local(2013, 1, 9, 10, 20, 30, 456) + kSubMillisecond;
+    ASSERT_TRUE(test::SetStamps(path_, stamps.creation, stamps.last_access, stamps.last_write));
+    before_ = StampsOf(path_);
+    ASSERT_EQ(before_.*GetParam().stamp, stamps.*GetParam().stamp) << "the fixture did not take";
+  }
+
+  // Only the chosen stamp moved, and to `expected`; the bytes are as they were.
+  void ExpectOnlyChosenStampIs(uint64_t expected) {
+    Stamps after = StampsOf(path_);
+    EXPECT_EQ(after.*GetParam().stamp, expected)
+        << "got " << DescribeTicks(after.*GetParam().stamp) << ", want " << DescribeTicks(expected);
+    Stamps others = before_;
+    others.*GetParam().stamp = after.*GetParam().stamp;
+    // Wine reports the last-write stamp as the creation stamp, so that one follows it there.
+    if (test::UnderWine() && GetParam().stamp == &Stamps::last_write) others.creation = after.creation;
+    ExpectSameStamps(others, after);
+    ExpectBytesUnchanged();
+  }
+
+  Stamps before_{};
+};
+
+TEST_P(EditOneStamp, DateEditKeepsTheTimeOfDayToTheMillisecond) {
+  const OddlyPlaced date(2014, 2, 3);
+  ASSERT_EQ(Set(wide_, GetParam().date_field, date.get()), ResultSetDone);
+  // The ticks below the millisecond are gone: the stamp went through a calendar record.
+  ExpectOnlyChosenStampIs(Local(2014, 2, 3, 10, 20, 30, 456));
+}
+
+TEST_P(EditOneStamp, TimeEditKeepsTheDateAndZeroesTheMilliseconds) {
+  const OddlyPlaced time(8, 9, 10);
+  ASSERT_EQ(Set(wide_, GetParam().date_field + 1, time.get()), ResultSetDone);
+  ExpectOnlyChosenStampIs(Local(2013, 1, 9, 8, 9, 10, 0));
+}
+
+TEST_P(EditOneStamp, DateThenTimeBothLand) {
+  const OddlyPlaced date(2019, 12, 31);
+  const OddlyPlaced time(23, 59, 59);
+  ASSERT_EQ(Set(wide_, GetParam().date_field, date.get()), ResultSetDone);
+  ASSERT_EQ(Set(wide_, GetParam().date_field + 1, time.get()), ResultSetDone);
+  ExpectOnlyChosenStampIs(Local(2019, 12, 31, 23, 59, 59, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, EditOneStamp, ::testing::ValuesIn(kStampCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The host's zone decides the date: shortly before UTC midnight is already the next day in
+// Tehran, so a library converting in any other zone than TZ lands a day or hours off.
+TEST_F(EditTest, ConvertsInTheZoneOfTheEnvironment) {
+  ASSERT_TRUE(test::SetStamps(path_, 0, 0, test::UtcTicks(2013, 1, 8, 22, 0, 0)));
+  const Ymdhms local = offset_ == 0 ? Ymdhms{2013, 1, 8, 22, 0, 0, 0} : Ymdhms{2013, 1, 9, 1, 30, 0, 0};
+  ASSERT_EQ(Local(local), test::UtcTicks(2013, 1, 8, 22, 0, 0)) << "a zone this test does not know";
+
+  const OddlyPlaced noon(12, 0, 0);
+  ASSERT_EQ(Set(wide_, 5, noon.get()), ResultSetDone);
+  EXPECT_EQ(StampsOf(path_).last_write, Local(local.year, local.month, local.day, 12, 0, 0, 0))
+      << "TZ=" << std::getenv("TZ") << ": the library converted in another zone";
+
+  const OddlyPlaced date(2014, 2, 3);
+  ASSERT_EQ(Set(wide_, 4, date.get()), ResultSetDone);
+  EXPECT_EQ(StampsOf(path_).last_write, Local(2014, 2, 3, 12, 0, 0, 0));
+}
+
+// Linux keeps a creation (birth) stamp but offers no way to set it: refused, nothing changed.
+TEST_F(EditTest, CreationEditIsRefusedOnLinux) {
+  if (test::IsWindows()) GTEST_SKIP() << "Windows sets creation stamps";
+  const Stamps before = StampsOf(path_);
+  const OddlyPlaced date(2014, 2, 3);
+  const OddlyPlaced time(8, 9, 10);
+  EXPECT_EQ(Set(wide_, 2, date.get()), ResultFileError);
+  EXPECT_EQ(Set(wide_, 3, time.get()), ResultFileError);
+  ExpectSameStamps(before, StampsOf(path_));
+  ExpectBytesUnchanged();
+}
+
+// Parameters 3, 4 and 6 are not read: junk in them changes neither result nor stamp.
+TEST_F(EditTest, UnreadParametersHaveNoEffect) {
+  const std::string twin = dir_.Join("twin.txt");
+  test::WriteFile(twin, kBytes);
+  const Stamps fixture = StampsOf(path_);
+  ASSERT_TRUE(test::SetStamps(twin, fixture.creation, fixture.last_access, fixture.last_write));
+
+  const OddlyPlaced date(2014, 2, 3);
+  const OddlyPlaced time(8, 9, 10);
+  EXPECT_EQ(Set(wide_, 4, date.get(), 0, 0, 0), ResultSetDone);
+  EXPECT_EQ(Set(U16(twin), 4, date.get(), -1, 12345, INT32_MIN), ResultSetDone);
+  EXPECT_EQ(Set(wide_, 7, time.get(), 0, 0, 0), ResultSetDone);
+  EXPECT_EQ(Set(U16(twin), 7, time.get(), INT32_MAX, Time, -1), ResultSetDone);
+  const Stamps a = StampsOf(path_), b = StampsOf(twin);
+  EXPECT_EQ(a.last_write, b.last_write);
+  EXPECT_EQ(a.last_access, b.last_access);
+}
+
+// ---- Calls that must change nothing -----------------------------------------------------------
+
+enum class Target { kNull, kEmpty, kFile, kMissing, kFolder, kReadOnly, kHeldForRead, kHeldForWrite };
+enum class Value { kNull, kDate, kTime };
+
+struct RefusalCase {
+  const char* name;
+  Target target;
+  int32_t index;
+  Value value;
+  int32_t expected;
+};
+const RefusalCase kRefusalCases[] = {
+    {"NullPathField2", Target::kNull, 2, Value::kDate, ResultNoSuchField},
+    {"NullPathField26", Target::kNull, 26, Value::kDate, ResultNoSuchField},
+    {"NullPathField0", Target::kNull, 0, Value::kNull, ResultNoSuchField},
+    {"IndexMinus1", Target::kFile, -1, Value::kDate, ResultNoSuchField},
+    {"Index26", Target::kFile, 26, Value::kDate, ResultNoSuchField},
+    {"Index10000", Target::kFile, 10000, Value::kDate, ResultNoSuchField},
+    {"IndexMostNegative", Target::kFile, INT32_MIN, Value::kDate, ResultNoSuchField},
+    {"Field1Size", Target::kFile, 1, Value::kDate, ResultFileError},
+    {"Field8ExistingFile", Target::kFile, 8, Value::kDate, ResultSetDone},
+    {"Field0MissingNullValue", Target::kMissing, 0, Value::kNull, ResultSetDone},
+    {"Field8MissingNullValue", Target::kMissing, 8, Value::kNull, ResultSetDone},
+    {"Field25MissingNullValue", Target::kMissing, 25, Value::kNull, ResultSetDone},
+    {"Field0EmptyPath", Target::kEmpty, 0, Value::kNull, ResultSetDone},
+    {"Field1EmptyPath", Target::kEmpty, 1, Value::kNull, ResultFileError},
+    {"Field4EmptyPath", Target::kEmpty, 4, Value::kDate, ResultFileError},
+    {"Field7EmptyPath", Target::kEmpty, 7, Value::kTime, ResultFileError},
+    {"NullValueField4", Target::kFile, 4, Value::kNull, ResultFileError},
+    {"NullValueField7", Target::kFile, 7, Value::kNull, ResultFileError},
+    {"FolderWriteDate", Target::kFolder, 4, Value::kDate, ResultFileError},
+    {"FolderAccessTime", Target::kFolder, 7, Value::kTime, ResultFileError},
+    {"MissingWriteDate", Target::kMissing, 4, Value::kDate, ResultFileError},
+    {"MissingAccessTime", Target::kMissing, 7, Value::kTime, ResultFileError},
+    {"ReadOnlyWriteDate", Target::kReadOnly, 4, Value::kDate, ResultFileError},
+    {"ReadOnlyWriteTime", Target::kReadOnly, 5, Value::kTime, ResultFileError},
+    {"ReadOnlyAccessDate", Target::kReadOnly, 6, Value::kDate, ResultFileError},
+    {"HeldForReadWriteDate", Target::kHeldForRead, 4, Value::kDate, ResultFileError},
+    {"HeldForReadAccessTime", Target::kHeldForRead, 7, Value::kTime, ResultFileError},
+    {"HeldForWriteWriteTime", Target::kHeldForWrite, 5, Value::kTime, ResultFileError},
+};
+
+class Refusal : public EditTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, ChangesNothing) {
+  const RefusalCase& row = GetParam();
+  const std::string folder = dir_.Join("folder");
+  ASSERT_TRUE(test::MakeDir(folder));
+  const std::string missing = dir_.Join("missing.txt");
+  const Stamps file_before = StampsOf(path_);
+  const Stamps folder_before = StampsOf(folder);
+
+  std::u16string path;
+  const char16_t* path_arg = nullptr;
+  switch (row.target) {
+    case Target::kNull: break;
+    case Target::kEmpty: path_arg = u""; break;
+    case Target::kFile:
+    case Target::kReadOnly:
+    case Target::kHeldForRead:
+    case Target::kHeldForWrite: path = wide_; break;
+    case Target::kMissing: path = U16(missing); break;
+    case Target::kFolder: path = U16(folder); break;
+  }
+  if (!path.empty()) path_arg = path.c_str();
+
+  const OddlyPlaced date(2014, 2, 3);
+  const OddlyPlaced time(8, 9, 10);
+  const void* value = row.value == Value::kDate ? date.get() : row.value == Value::kTime ? time.get() : nullptr;
+
+  if (row.target == Target::kReadOnly) ASSERT_TRUE(test::SetReadOnly(path_, true));
+  {
+    test::HeldOpen holder(path_, row.target == Target::kHeldForWrite ? test::HeldOpen::Access::kWrite
+                                                                     : test::HeldOpen::Access::kRead);
+    const bool needs_holder = row.target == Target::kHeldForRead || row.target == Target::kHeldForWrite;
+    if (needs_holder && !test::IsWindows())
+      GTEST_SKIP() << "Linux has no sharing modes: an opener cannot keep others out";
+    if (needs_holder) ASSERT_TRUE(holder.held());
+    EXPECT_EQ(Plugin().SetValueW(path_arg, row.index, 0, 0, value, 0), row.expected);
+  }
+
+  ExpectSameStamps(file_before, StampsOf(path_));
+  ExpectSameStamps(folder_before, StampsOf(folder));
+  EXPECT_FALSE(test::Exists(missing)) << "a missing file was created";
+  if (row.target == Target::kReadOnly) ASSERT_TRUE(test::SetReadOnly(path_, false));
+  ExpectBytesUnchanged();
+  ExpectNextEditWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Values that make no calendar time --------------------------------------------------------
+
+// Each one is refused with ResultFileError and the stamp stays: none can become a stamp, and
+// reporting success for an edit that did nothing would mislead the user.
+struct CalendarCase {
+  const char* name;
+  int32_t index;
+  uint16_t a, b, c;  // year, month, day or hour, minute, second
+  bool valid;
+};
+const CalendarCase kCalendarCases[] = {
+    // The host shows Solar Hijri dates: a user who types one back asks for a year before 1601.
+    {"SolarHijriYearTypedBack", 4, 1403, 10, 19, false},
+    {"Year1600", 4, 1600, 12, 31, false},
+    {"YearZero", 6, 0, 1, 1, false},
+    {"Year30828", 4, 30828, 1, 1, false},
+    {"Year65535", 6, 65535, 12, 31, false},
+    {"MonthZero", 4, 2013, 0, 10, false},
+    {"Month13", 6, 2013, 13, 10, false},
+    {"DayZero", 4, 2013, 1, 0, false},
+    {"Day32", 4, 2013, 1, 32, false},
+    {"February29CommonYear", 4, 2013, 2, 29, false},  // some conversions make it 1 March
+    {"February29Year2100", 6, 2100, 2, 29, false},    // divisible by 100, not by 400
+    {"April31", 4, 2013, 4, 31, false},
+    {"November31", 6, 2013, 11, 31, false},
+    {"Hour24", 5, 24, 0, 0, false},
+    {"Minute60", 7, 23, 60, 0, false},
+    {"Second60", 5, 23, 59, 60, false},
+    {"Hour65535", 7, 65535, 0, 0, false},
+    {"CreationDateYear1403", 2, 1403, 1, 1, false},
+    {"CreationTimeHour25", 3, 25, 0, 0, false},
+    // Just inside: these must go through.
+    {"February29Year2000", 4, 2000, 2, 29, true},
+    {"February29Year2024", 6, 2024, 2, 29, true},
+    {"December31", 4, 2013, 12, 31, true},
+    {"April30", 6, 2013, 4, 30, true},
+    {"LastSecondOfTheDay", 5, 23, 59, 59, true},
+    {"Midnight", 7, 0, 0, 0, true},
+};
+
+class CalendarValue : public EditTest, public ::testing::WithParamInterface<CalendarCase> {};
+
+TEST_P(CalendarValue, RefusedUnlessItIsACalendarTime) {
+  const CalendarCase& row = GetParam();
+  const bool creation = row.index == 2 || row.index == 3;
+  if (row.valid && creation && !test::CreationStampSettable())
+    GTEST_SKIP() << "the platform keeps no creation stamp that is set";
+  const Stamps before = StampsOf(path_);
+  const OddlyPlaced value(row.a, row.b, row.c);
+  const int32_t result = Set(wide_, row.index, value.get());
+  Stamps after = StampsOf(path_);
+  if (!row.valid) {
+    EXPECT_EQ(result, ResultFileError);
+    ExpectSameStamps(before, after);
+  } else {
+    ASSERT_EQ(result, ResultSetDone);
+    const bool date = row.index % 2 == 0;
+    const Ymdhms was = row.index <= 5 ? kLastWriteAt : kLastAccessAt;
+    const uint64_t expected = date ? Local(row.a, row.b, row.c, was.hour, was.minute, was.second, was.ms)
+                                   : Local(was.year, was.month, was.day, row.a, row.b, row.c, 0);
+    Stamps want = before;
+    (row.index <= 5 ? want.last_write : want.last_access) = expected;
+    if (test::UnderWine() && row.index <= 5) want.creation = after.creation;  // mirrors last write
+    ExpectSameStamps(want, after);
+  }
+  ExpectBytesUnchanged();
+  ExpectNextEditWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalendarValue, ::testing::ValuesIn(kCalendarCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pf
