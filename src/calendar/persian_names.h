@@ -8,9 +8,17 @@
 
 namespace pf {
 
-// Selector 1 asks for the month name; every other value for the weekday name. Never null.
+// The Persian name of the weekday (the record's wDayOfWeek) or of the Solar Hijri month (of the
+// record's Gregorian date, converted by GregorianToSolarHijri). `selector` is read, never written:
+// 1 asks for the month name, every other value for the weekday name. Never null; the text is a
+// terminated constant that stays valid while the library is loaded.
 const char16_t* PersianDateName(const SYSTEMTIME* record, const int32_t* selector);
-const char16_t* PersianWeekdayName(const SYSTEMTIME* record);
-const char16_t* PersianMonthName(const SYSTEMTIME* record);
+const char16_t* PersianWeekdayName(const SYSTEMTIME* record);  // selector 0
+const char16_t* PersianMonthName(const SYSTEMTIME* record);    // selector 1
+
+// The lookups behind them: the name of weekday 0 (Sunday) .. 6 (Saturday), and of Solar Hijri month
+// 1 (Farvardin) .. 12 (Esfand). A number out of range gives its table's fallback text.
+const char16_t* PersianWeekdayNameOf(int32_t day_of_week);
+const char16_t* PersianMonthNameOf(int32_t month);
 
 }  // namespace pf

@@ -1,0 +1,329 @@
+// The Solar Hijri conversion: hand-worked dates with their intermediate counts, the edges of the
+// range, a step-by-step reference over every 16-bit year, a walk over every day of the platform's
+// range, and the inverse.
+#include "calendar/solar_hijri.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "calendar/gregorian.h"
+
+namespace pf {
+namespace {
+
+SYSTEMTIME Record(int year, int month, int day, int day_of_week = 0) {
+  SYSTEMTIME record{};
+  record.wYear = static_cast<uint16_t>(year);
+  record.wMonth = static_cast<uint16_t>(month);
+  record.wDay = static_cast<uint16_t>(day);
+  record.wDayOfWeek = static_cast<uint16_t>(day_of_week);
+  record.wHour = 23;  // the time of day is never read
+  record.wMinute = 59;
+  return record;
+}
+
+SolarHijriDate Convert(int year, int month, int day) {
+  const SYSTEMTIME record = Record(year, month, day);
+  SolarHijriDate date{0xAAAA, 0xAAAA, 0xAAAA};
+  GregorianToSolarHijri(&date, &record);
+  return date;
+}
+
+std::string Show(const SolarHijriDate& date) {
+  return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+         std::to_string(date.day);
+}
+
+// The conversion as its steps read, loops included, keeping the counts between the steps. The
+// library computes the same in closed form; this is the yardstick it is held to.
+struct ReferenceTrace {
+  int32_t d, e, c, r6, r7, r8;
+  SolarHijriDate date;
+};
+
+ReferenceTrace ReferenceConvert(const SYSTEMTIME& record) {
+  static const int32_t kGregorian[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static const int32_t kSolar[12] = {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 29};
+  ReferenceTrace t{};
+  const int32_t year = record.wYear;
+  const int32_t g = year - 1600;
+  int32_t d = 365 * g + (year - 1597) / 4 - (year - 1501) / 100 + (year - 1201) / 400;
+  for (int32_t m = 1; m < record.wMonth && m <= 12; ++m) d += kGregorian[m - 1];  // past 12: all
+  const bool leap = (g % 4 == 0 && g % 100 != 0) || g % 400 == 0;
+  if (record.wMonth > 2 && leap) d += 1;
+  t.d = d;
+  t.e = d + record.wDay - 80;
+  t.c = t.e / 12053;
+  int32_t r = t.e % 12053;
+  t.r6 = r;
+  int32_t solar_year = 979 + 33 * t.c + 4 * (r / 1461);
+  r = r % 1461;
+  t.r7 = r;
+  if (r >= 366) {
+    solar_year += (r - 1) / 365;
+    r = (r - 1) % 365;
+  }
+  t.r8 = r;
+  int32_t i = 0;
+  while (i < 11 && r >= kSolar[i]) r -= kSolar[i++];
+  t.date = {static_cast<uint16_t>(solar_year), static_cast<uint16_t>(i + 1),
+            static_cast<uint16_t>(r + 1)};
+  return t;
+}
+
+bool Same(const SolarHijriDate& a, const SolarHijriDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// Worked by hand: the counts after each step and the date.
+struct WorkedCase {
+  int year, month, day;
+  int32_t d, e, c, r6, r7, r8;
+  int solar_year, solar_month, solar_day;
+};
+const WorkedCase kWorked[] = {
+    {2013, 1, 9, 150846, 150775, 12, 6139, 295, 295, 1391, 10, 20},
+    {2000, 3, 20, 146157, 146097, 12, 1461, 0, 0, 1379, 1, 1},
+    {2000, 3, 21, 146157, 146098, 12, 1462, 1, 1, 1379, 1, 2},
+    {1999, 12, 31, 146066, 146017, 12, 1381, 1381, 285, 1378, 10, 10},  // step 8: 3 more years
+    {2012, 2, 29, 150511, 150460, 12, 5824, 1441, 345, 1390, 12, 10},
+    {2013, 3, 20, 150905, 150845, 12, 6209, 365, 365, 1391, 12, 30},
+    {2013, 3, 21, 150905, 150846, 12, 6210, 366, 0, 1392, 1, 1},
+    {1601, 1, 1, 366, 287, 0, 287, 287, 287, 979, 10, 12},
+    {1600, 3, 20, 60, 0, 0, 0, 0, 0, 979, 1, 1},
+};
+
+TEST(GregorianToSolarHijri, WorkedExamples) {
+  for (const WorkedCase& w : kWorked) {
+    SCOPED_TRACE(std::to_string(w.year) + "-" + std::to_string(w.month) + "-" + std::to_string(w.day));
+    const ReferenceTrace t = ReferenceConvert(Record(w.year, w.month, w.day));
+    EXPECT_EQ(t.d, w.d);
+    EXPECT_EQ(t.e, w.e);
+    EXPECT_EQ(t.c, w.c);
+    EXPECT_EQ(t.r6, w.r6);
+    EXPECT_EQ(t.r7, w.r7);
+    EXPECT_EQ(t.r8, w.r8);
+    const SolarHijriDate date = Convert(w.year, w.month, w.day);
+    EXPECT_EQ(date.year, w.solar_year);
+    EXPECT_EQ(date.month, w.solar_month);
+    EXPECT_EQ(date.day, w.solar_day);
+  }
+}
+
+struct EdgeCase {
+  const char* why;
+  int year, month, day;
+  int solar_year, solar_month, solar_day;  // as the 16-bit fields hold them
+};
+const EdgeCase kEdges[] = {
+    {"epoch", 1600, 3, 20, 979, 1, 1},
+    {"day before the epoch: day 0", 1600, 3, 19, 979, 1, 0},
+    {"before the epoch: day -79 as 16 bits", 1599, 12, 31, 979, 1, 65457},
+    {"first day the platform fills", 1601, 1, 1, 979, 10, 12},
+    {"last day the platform fills", 30827, 12, 31, 30206, 10, 12},
+    {"Gregorian leap day", 2012, 2, 29, 1390, 12, 10},
+    {"leap day counted from March only", 2012, 3, 1, 1390, 12, 11},
+    {"Nowruz 1391", 2012, 3, 20, 1391, 1, 1},
+    {"Esfand 30, 1391", 2013, 3, 20, 1391, 12, 30},
+    {"Nowruz 1392", 2013, 3, 21, 1392, 1, 1},
+    {"Esfand 30, 1403", 2025, 3, 20, 1403, 12, 30},
+    {"Nowruz 1404", 2025, 3, 21, 1404, 1, 1},
+    {"Esfand 29, 1394 (not leap)", 2016, 3, 19, 1394, 12, 29},
+    {"Nowruz 1395", 2016, 3, 20, 1395, 1, 1},
+    {"Nowruz 1379", 2000, 3, 20, 1379, 1, 1},
+    {"1379-01-02", 2000, 3, 21, 1379, 1, 2},
+    {"month 0 counts no month", 2013, 0, 9, 1391, 10, 20},
+    {"day 0 is the day before the first", 2013, 3, 0, 1391, 12, 10},
+    {"month 13 counts the whole year", 2013, 13, 5, 1392, 10, 15},
+    {"every month past 12 counts as 13", 2013, 65535, 5, 1392, 10, 15},
+    {"largest day only shifts the count", 2013, 1, 65535, 1571, 3, 16}  // 2192-06-05,
+};
+
+TEST(GregorianToSolarHijri, Edges) {
+  for (const EdgeCase& edge : kEdges) {
+    SCOPED_TRACE(edge.why);
+    const SolarHijriDate date = Convert(edge.year, edge.month, edge.day);
+    EXPECT_EQ(date.year, edge.solar_year);
+    EXPECT_EQ(date.month, edge.solar_month);
+    EXPECT_EQ(date.day, edge.solar_day);
+    EXPECT_TRUE(Same(date, ReferenceConvert(Record(edge.year, edge.month, edge.day)).date));
+  }
+}
+
+TEST(GregorianToSolarHijri, MonthPastDecemberIsTheNextJanuary) {
+  EXPECT_TRUE(Same(Convert(2013, 13, 5), Convert(2014, 1, 5)));
+  EXPECT_TRUE(Same(Convert(2012, 13, 1), Convert(2013, 1, 1)));  // leap day counted
+  EXPECT_TRUE(Same(Convert(2013, 200, 1), Convert(2014, 1, 1)));
+}
+
+TEST(GregorianToSolarHijri, WritesAllFieldsAndReturnsResult) {
+  const SYSTEMTIME record = Record(2013, 1, 9);
+  SolarHijriDate date{0xFFFF, 0xFFFF, 0xFFFF};
+  EXPECT_EQ(GregorianToSolarHijri(&date, &record), &date);
+  EXPECT_EQ(Show(date), "1391-10-20");
+}
+
+// The closed-form month search against the loop, over every day of the year the conversion can
+// produce, before the epoch included.
+TEST(GregorianToSolarHijri, MonthSearchMatchesTheLoop) {
+  const int32_t kSolar[12] = {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 29};
+  for (int32_t day_of_year = -1460; day_of_year <= 365; ++day_of_year) {
+    int32_t i = 0, r = day_of_year;
+    while (i < 11 && r >= kSolar[i]) r -= kSolar[i++];
+    const auto md = solar_hijri_detail::SolarHijriMonthSearch(day_of_year);
+    ASSERT_EQ(md.month, i + 1) << day_of_year;
+    ASSERT_EQ(md.day, r + 1) << day_of_year;
+  }
+}
+
+// Every 16-bit year, before 1600 included, with months 0..14 and the largest, and the days that
+// matter, against the step-by-step reference: the result is fixed for every record.
+TEST(GregorianToSolarHijri, MatchesStepsForEverySixteenBitYear) {
+  const int kMonths[] = {0, 1, 2, 3, 4, 6, 7, 11, 12, 13, 14, 65535};
+  const int kDays[] = {0, 1, 2, 19, 20, 21, 28, 29, 30, 31, 32, 400, 65535};
+  long mismatches = 0;
+  std::string first;
+  for (int year = 0; year <= 65535; ++year) {
+    for (int month : kMonths) {
+      for (int day : kDays) {
+        const SYSTEMTIME record = Record(year, month, day);
+        SolarHijriDate date{};
+        GregorianToSolarHijri(&date, &record);
+        const SolarHijriDate expected = ReferenceConvert(record).date;
+        if (!Same(date, expected) && mismatches++ == 0)
+          first = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) +
+                  ": " + Show(date) + " instead of " + Show(expected);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "first: " << first;
+}
+
+// Every day from the epoch to the last day the platform fills (Gregorian 30827-12-31): each Solar
+// Hijri date follows the previous day's (Esfand ending on day 30 in the years at places 0, 4, ..,
+// 28 of the 33-year cycle and on 29 otherwise), and converting back gives the Gregorian day.
+TEST(GregorianToSolarHijri, EveryDayFollowsThePreviousAndConvertsBack) {
+  const int kSolar[12] = {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 29};
+  auto esfand = [](int year) {
+    const int place = (year - 979) % 33;
+    return (place % 4 == 0 && place < 32) ? 30 : 29;
+  };
+  int year = 1600, month = 3, day = 20;
+  SolarHijriDate previous = Convert(year, month, day);
+  ASSERT_EQ(Show(previous), "979-1-1");
+  long days = 1, failures = 0;
+  std::string first;
+  auto fail = [&](const std::string& what) {
+    if (failures++ == 0)
+      first = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + ": " + what;
+  };
+  while (!(year == 30827 && month == 12 && day == 31)) {
+    if (day < GregorianDaysInMonth(year, month)) {
+      ++day;
+    } else if (month < 12) {
+      ++month, day = 1;
+    } else {
+      ++year, month = 1, day = 1;
+    }
+    ++days;
+    const SYSTEMTIME record = Record(year, month, day);
+    SolarHijriDate date{};
+    GregorianToSolarHijri(&date, &record);
+
+    SolarHijriDate next = previous;
+    const int length = next.month == 12 ? esfand(next.year) : kSolar[next.month - 1];
+    if (next.day < length) {
+      ++next.day;
+    } else if (next.month < 12) {
+      ++next.month, next.day = 1;
+    } else {
+      ++next.year, next.month = 1, next.day = 1;
+    }
+    if (!Same(date, next)) fail(Show(date) + " follows " + Show(previous));
+
+    GregorianDate back{};
+    if (!SolarHijriToGregorian(date.year, date.month, date.day, &back) || back.year != year ||
+        back.month != month || back.day != day)
+      fail("does not convert back from " + Show(date));
+    previous = date;
+  }
+  EXPECT_EQ(failures, 0) << "first: " << first;
+  EXPECT_EQ(Show(previous), "30206-10-12");
+  EXPECT_EQ(days, DaysFromCivil(30827, 12, 31) - DaysFromCivil(1600, 3, 20) + 1);
+}
+
+TEST(SolarHijriCalendar, LeapYearsAndMonthLengths) {
+  // 1391, 1395, 1399, 1403 are leap years of the cycle; 1394 and 1404 are not.
+  EXPECT_EQ(IsSolarHijriLeapYear(1391), 1);
+  EXPECT_EQ(IsSolarHijriLeapYear(1403), 1);
+  EXPECT_EQ(IsSolarHijriLeapYear(1394), 0);
+  EXPECT_EQ(IsSolarHijriLeapYear(1404), 0);
+  EXPECT_EQ(IsSolarHijriLeapYear(979 + 32), 0);  // the 33rd year of a cycle stands alone
+  EXPECT_EQ(IsSolarHijriLeapYear(979 + 33), 1);  // the next cycle starts with a leap year
+  EXPECT_EQ(SolarHijriDaysInMonth(1391, 12), 30);
+  EXPECT_EQ(SolarHijriDaysInMonth(1394, 12), 29);
+  EXPECT_EQ(SolarHijriDaysInMonth(1394, 6), 31);
+  EXPECT_EQ(SolarHijriDaysInMonth(1394, 7), 30);
+}
+
+struct InverseCase {
+  const char* why;
+  int32_t year, month, day;
+  bool exists;
+  int32_t g_year, g_month, g_day;
+};
+const InverseCase kInverse[] = {
+    {"epoch", 979, 1, 1, true, 1600, 3, 20},
+    {"1391-10-20", 1391, 10, 20, true, 2013, 1, 9},
+    {"Esfand 30 of a leap year", 1391, 12, 30, true, 2013, 3, 20},
+    {"Esfand 29 of a common year", 1394, 12, 29, true, 2016, 3, 19},
+    {"Nowruz 1404", 1404, 1, 1, true, 2025, 3, 21},
+    {"33rd year of a cycle", 979 + 32, 12, 29, true, 1633, 3, 19},
+    {"last day the platform fills", 30206, 10, 12, true, 30827, 12, 31},
+    {"far year: the cycle drifts from the Gregorian year", 2000000000, 1, 1, true, 2000000206, 5, 21},
+    {"Esfand 30 of a common year", 1394, 12, 30, false, 0, 0, 0},
+    {"Esfand 30 of a 33rd year", 979 + 32, 12, 30, false, 0, 0, 0},
+    {"31st day of a 30-day month", 1392, 7, 31, false, 0, 0, 0},
+    {"32nd day", 1392, 1, 32, false, 0, 0, 0},
+    {"day 0", 1392, 1, 0, false, 0, 0, 0},
+    {"negative day", 1392, 1, -5, false, 0, 0, 0},
+    {"month 0", 1392, 0, 1, false, 0, 0, 0},
+    {"month 13", 1392, 13, 1, false, 0, 0, 0},
+    {"before the epoch", 978, 12, 29, false, 0, 0, 0},
+    {"negative year", -1, 1, 1, false, 0, 0, 0},
+    {"Gregorian year past int32_t", std::numeric_limits<int32_t>::max(), 1, 1, false, 0, 0, 0},
+};
+
+TEST(SolarHijriToGregorian, ExistingAndMissingDates) {
+  for (const InverseCase& c : kInverse) {
+    SCOPED_TRACE(c.why);
+    GregorianDate out{-7, -7, -7};
+    ASSERT_EQ(SolarHijriToGregorian(c.year, c.month, c.day, &out), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(out.year, c.g_year);
+      EXPECT_EQ(out.month, c.g_month);
+      EXPECT_EQ(out.day, c.g_day);
+    } else {
+      EXPECT_EQ(out.year, -7);  // untouched
+      EXPECT_EQ(out.month, -7);
+      EXPECT_EQ(out.day, -7);
+    }
+  }
+}
+
+// The last Solar Hijri day whose Gregorian year fits in int32_t, and the day after it: the boundary
+// is exact, not an overflow.
+TEST(SolarHijriToGregorian, FarFutureBoundary) {
+  GregorianDate out{};
+  ASSERT_TRUE(SolarHijriToGregorian(2147483472, 3, 14, &out));
+  EXPECT_EQ(out.year, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(out.month, 12);
+  EXPECT_EQ(out.day, 31);
+  EXPECT_FALSE(SolarHijriToGregorian(2147483472, 3, 15, &out));
+}
+
+}  // namespace
+}  // namespace pf
