@@ -1,11 +1,273 @@
+// ContentGetValueW: entry checks in a fixed order, at most one lookup of the path's directory
+// entry, then one field computed from the entry, the version resource, the path or the
+// generator. The value buffer's capacity counts bytes; every layout is checked against it before
+// anything is written.
 #include "fields/get_value.h"
 
+#include <cstring>
+
+#include "calendar/gregorian.h"
+#include "calendar/persian_names.h"
+#include "calendar/solar_hijri.h"
+#include "fields/raw_companion.h"
+#include "fields/text_copy.h"
 #include "persianfields.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "plugin/catalogue.h"
 
 namespace pf {
 
-int32_t GetFieldValue(const char16_t*, int32_t, int32_t, void*, int32_t, int32_t) {
-  return ResultNoSuchField;  // filled in by the value retrieval
+namespace {
+
+// Field indexes by name, as the catalogue numbers them.
+enum Field : int32_t {
+  kWeekdayName = 0,
+  kSize = 1,
+  kCreationDate = 2,
+  kCreationTime = 3,
+  kWriteDate = 4,
+  kWriteTime = 5,
+  kAccessDate = 6,
+  kAccessTime = 7,
+  kAttributes = 8,
+  kMonthName = 9,
+  kArchive = 10,
+  kReadOnly = 11,
+  kHidden = 12,
+  kSystem = 13,
+  kCompressed = 14,
+  kEncrypted = 15,
+  kSparse = 16,
+  kVersionString = 17,
+  kVersionNumber = 18,
+  kFileType = 19,
+  kRandom = 20,
+  kWeekdayNameAgain = 21,
+  kDayOfYear = 22,
+  kPathLengthNarrow = 23,
+  kPathLengthWide = 24,
+  kRawCompanion = 25,
+};
+
+// The attribute bit that each of the fields 10..16 reports.
+constexpr uint32_t kFlagFieldBits[] = {kAttrArchive, kAttrReadOnly,   kAttrHidden, kAttrSystem,
+                                       kAttrCompressed, kAttrEncrypted, kAttrSparse};
+static_assert(std::size(kFlagFieldBits) == kSparse - kArchive + 1);
+
+// What a field returns: its catalogue type, except that the String fields write UTF-16.
+int32_t ReturnedType(int32_t index) {
+  const int32_t type = FieldCatalogue[index].type;
+  return type == String ? WideString : type;
+}
+
+// The bytes the layout of a returned type needs at the least: the fixed records whole, a text
+// its terminator.
+int32_t MinimumBytes(int32_t type) {
+  switch (type) {
+    case Numeric32:
+    case Boolean:
+      return 4;
+    case Numeric64:
+    case NumericFloat:
+      return 8;
+    case Date:
+    case Time:
+      return 6;
+    case MultipleChoice:
+      return 1;
+    case WideString:
+      return 2;
+    default:
+      return INT32_MAX;
+  }
+}
+
+template <typename T>
+int32_t Store(void* value, const T& v, int32_t type) {
+  std::memcpy(value, &v, sizeof v);
+  return type;
+}
+
+int32_t StoreWide(void* value, int32_t capacity, const char16_t* text) {
+  CopyWideBounded(value, text, WideCountForBytes(capacity));
+  return WideString;
+}
+
+constexpr int32_t kDivisorShift[] = {0, 10, 20, 30};
+
+// Field 1 with PassThrough: the host's size in bytes (a float at byte 0) in the asked unit, as a
+// float at byte 0 and as decimal UTF-16 text from byte 8, cut to what fits in the capacity.
+int32_t PassThroughSize(int32_t unit, void* value, int32_t capacity) {
+  if (capacity < 8) return ResultFileError;
+  double given = 0;
+  std::memcpy(&given, value, sizeof given);
+  // Only floats with a signed 64-bit integer part have a size; NaN fails both comparisons.
+  if (!(given >= -9223372036854775808.0 && given < 9223372036854775808.0)) return ResultFileError;
+  const int64_t quotient = SizeInUnit(static_cast<int64_t>(given), unit);
+
+  char16_t text[21];  // "-9223372036854775808" and a terminator
+  char16_t digits[20];
+  int count = 0;
+  uint64_t magnitude = quotient < 0 ? 0 - static_cast<uint64_t>(quotient) : static_cast<uint64_t>(quotient);
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int length = 0;
+  if (quotient < 0) text[length++] = u'-';
+  while (count > 0) text[length++] = digits[--count];
+  text[length] = 0;
+
+  const double result = static_cast<double>(quotient);
+  std::memcpy(value, &result, sizeof result);
+  CopyWideBounded(static_cast<unsigned char*>(value) + 8, text, WideCountForBytes(capacity - 8));
+  return NumericFloat;
+}
+
+// Fields 17 and 18.
+int32_t VersionValue(const char16_t* path, int32_t index, void* value, int32_t capacity) {
+  FileVersion version;
+  if (!platform::ReadFileVersion(path, &version)) return ResultFileError;
+  if (index == kVersionNumber) return Store(value, VersionAsNumber(version.major, version.minor), NumericFloat);
+  char16_t text[24];
+  FormatVersion(version, text);
+  return StoreWide(value, capacity, text);
+}
+
+// The fields that need the entry's local calendar times.
+int32_t TimeFieldValue(int32_t index, const EntryInfo& entry, void* value, int32_t capacity) {
+  FileStamp stamp = entry.creation;
+  if (index == kWriteDate || index == kWriteTime || index == kDayOfYear) stamp = entry.last_write;
+  if (index == kAccessDate || index == kAccessTime) stamp = entry.last_access;
+  SYSTEMTIME local;
+  if (!platform::StampToLocalTime(stamp, &local)) return ResultFileError;
+
+  switch (index) {
+    case kCreationDate:
+    case kWriteDate:
+    case kAccessDate: {
+      SolarHijriDate date;
+      GregorianToSolarHijri(&date, &local);
+      const DateValue out{date.year, date.month, date.day};
+      return Store(value, out, Date);
+    }
+    case kCreationTime:
+    case kWriteTime:
+    case kAccessTime: {
+      const TimeValue out{local.wHour, local.wMinute, local.wSecond};
+      return Store(value, out, Time);
+    }
+    case kWeekdayName:
+    case kWeekdayNameAgain:
+      return StoreWide(value, capacity, PersianWeekdayName(&local));
+    case kMonthName:
+      return StoreWide(value, capacity, PersianMonthName(&local));
+    case kDayOfYear:
+      return Store(value, GregorianDayOfYear(local), Numeric32);
+    default:
+      return ResultNoSuchField;
+  }
+}
+
+}  // namespace
+
+double VersionAsNumber(uint16_t major, uint16_t minor) {
+  double fraction = minor;
+  while (fraction >= 1.0) fraction /= 10.0;
+  return major + fraction;
+}
+
+int32_t FormatVersion(const FileVersion& version, char16_t (&out)[24]) {
+  const uint16_t parts[] = {version.major, version.minor, version.build, version.revision};
+  int32_t length = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) out[length++] = u'.';
+    char16_t digits[5];
+    int count = 0;
+    uint32_t n = parts[part];
+    do {
+      digits[count++] = static_cast<char16_t>(u'0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (count > 0) out[length++] = digits[--count];
+  }
+  out[length] = 0;
+  return length;
+}
+
+int32_t GregorianDayOfYear(const SYSTEMTIME& time) {
+  int32_t ordinal = time.wDay;  // [1, 31]
+  for (int32_t m = 1; m < time.wMonth && m <= 12; ++m) {
+    ordinal += kGregorianMonthLength[static_cast<size_t>(m - 1)] + (m == 2 ? IsGregorianLeapYear(time.wYear) : 0);
+  }
+  return ordinal;  // [1, 366]
+}
+
+int64_t SizeInUnit(int64_t bytes, int32_t unit) {
+  if (unit < 1 || unit > 3) return bytes;
+  return bytes / (int64_t{1} << kDivisorShift[unit]);  // truncates toward zero
+}
+
+int32_t GetFieldValue(const char16_t* path, int32_t index, int32_t unit, void* value,
+                      int32_t capacity, int32_t flags) {
+  if (path == nullptr) return ResultFileError;
+  size_t length = 0;
+  while (path[length] != 0) ++length;
+  if (length <= 3) return ResultFileError;
+
+  if ((flags & DelayIfSlow) != 0) {
+    if (index == kVersionString) return ResultDelayed;
+    if (index == kVersionNumber) return ResultOnDemand;
+  }
+  if (value == nullptr) capacity = 0;  // nothing can be written anywhere
+  if ((flags & PassThrough) != 0) {
+    return index == kSize ? PassThroughSize(unit, value, capacity) : ResultNoSuchField;
+  }
+
+  // The fields that need no lookup.
+  if (index == kRandom || index == kPathLengthNarrow || index == kPathLengthWide) {
+    if (capacity < 4) return ResultFileError;
+    if (index == kRandom) return Store(value, NextRandom(), Numeric32);
+    if (index == kPathLengthNarrow) return Store(value, platform::NarrowLength(path), Numeric32);
+    const int32_t units = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
+    return Store(value, units, Numeric32);
+  }
+
+  EntryInfo entry;
+  if (!platform::FindEntry(path, &entry)) return ResultFileError;
+  if (index < 0 || index >= FieldCount) return ResultNoSuchField;
+  if (capacity < MinimumBytes(ReturnedType(index))) return ResultFileError;
+
+  switch (index) {
+    case kSize:
+      return Store(value, SizeInUnit(static_cast<int64_t>(entry.size), unit), Numeric64);
+    case kAttributes:
+      return Store(value, static_cast<int32_t>(entry.attributes), Numeric32);
+    case kArchive:
+    case kReadOnly:
+    case kHidden:
+    case kSystem:
+    case kCompressed:
+    case kEncrypted:
+    case kSparse:
+      return Store(value, static_cast<int32_t>(entry.attributes & kFlagFieldBits[index - kArchive]), Boolean);
+    case kVersionString:
+    case kVersionNumber:
+      return VersionValue(path, index, value, capacity);
+    case kFileType: {
+      const char* word = "file";
+      if ((entry.attributes & kAttrDirectory) != 0) {
+        word = (entry.attributes & kAttrReparsePoint) != 0 ? "reparse point" : "folder";
+      }
+      CopyNarrowBounded(static_cast<char*>(value), word, NarrowCountForBytes(capacity));
+      return MultipleChoice;
+    }
+    case kRawCompanion:
+      return RawCompanionValue(path, length, value);
+    default:
+      return TimeFieldValue(index, entry, value, capacity);
+  }
 }
 
 }  // namespace pf

@@ -1,10 +1,49 @@
-// Version resources on Linux: read from the file itself when it is a PE image.
+// Version resources on Linux: read from the file itself when it is a PE image, by the portable
+// reader in pe_version.cpp, which reads only what it needs through pread.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/pe_version.h"
 #include "platform/platform.h"
+#include "platform/posix/native_path.h"
 
 namespace pf::platform {
 
-bool ReadFileVersion(const char16_t* /*path*/, FileVersion* /*out*/) {
-  return false;  // the PE reader comes with the version fields
+namespace {
+
+bool ReadAt(void* context, uint64_t offset, void* out, size_t size) {
+  const int fd = *static_cast<const int*>(context);
+  auto* bytes = static_cast<unsigned char*>(out);
+  while (size > 0) {
+    const ssize_t got = pread(fd, bytes, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // an error, or the file ended early (it may have shrunk)
+    bytes += got, offset += static_cast<uint64_t>(got), size -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadFileVersion(const char16_t* path, FileVersion* out) {
+  const posix::NativePath native(path);
+  if (!native.valid() || native.size() == 0) return false;
+  int fd;
+  do {
+    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const ByteSource source{ReadAt, &fd, static_cast<uint64_t>(st.st_size)};
+    ok = ReadPeFileVersion(source, out);
+  }
+  close(fd);
+  return ok;
 }
 
 }  // namespace pf::platform

@@ -1,0 +1,21 @@
+// Field 25, "JPG+RAW present": whether a JPEG has a camera raw file of the same stem beside it,
+// or a raw file a JPEG. Names only: no file is opened or read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pf {
+
+// The extensions that count, dot included; compared whole, ASCII letters without regard to case.
+inline constexpr const char16_t* kJpegExtension = u".JPG";
+inline constexpr const char16_t* kRawExtensions[] = {u".CAM", u".CCD", u".CR2", u".CRW", u".RAW"};
+
+// Answers field 25 for `path` (`length` units before its terminator, however many), whose own
+// directory entry the caller has found. Writes 1 or 0 as a 32-bit integer at byte 0 of `value`
+// and returns Boolean; or writes nothing and returns ResultFileError when the path has no
+// extension, an extension that is neither the JPEG nor a raw one, or memory for a long path's
+// working copy cannot be had. The caller has checked that `value` holds 4 bytes.
+int32_t RawCompanionValue(const char16_t* path, size_t length, void* value);
+
+}  // namespace pf
