@@ -1,9 +1,84 @@
+// The binding of the text comparison to files, the tick count and the host's callback.
 #include "compare/compare_files.h"
+
+#include "compare/text_compare.h"
 
 namespace pf {
 
-int32_t CompareFilesAsText(CompareProgressCallback, int32_t, const char16_t*, const char16_t*) {
-  return CompareUnsupported;  // filled in by the comparison
+namespace {
+
+struct OpenFile {
+  const CompareFileServices* services;
+  platform::File* file;
+};
+
+bool ReadOpenFile(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+  auto* open = static_cast<OpenFile*>(context);
+  return open->services->read(open->file, into, max, count);
+}
+
+uint32_t ServicesNow(void* context) {
+  return static_cast<const CompareFileServices*>(context)->tick_count();
+}
+
+struct HostCallback {
+  CompareProgressCallback callback;
+};
+
+int32_t ReportToHost(void* context, int32_t bytes_since_report) {
+  return static_cast<HostCallback*>(context)->callback(bytes_since_report);
+}
+
+}  // namespace
+
+const CompareFileServices& PlatformCompareServices() {
+  static constexpr CompareFileServices kPlatform = {
+      platform::AllocateBlock, platform::ReleaseBlock, platform::OpenForSequentialRead,
+      platform::ReadBytes,     platform::CloseFile,    platform::TickCount,
+  };
+  return kPlatform;
+}
+
+int32_t CompareFilesWith(const CompareFileServices& services, CompareProgressCallback progress,
+                         int32_t compare_index, const char16_t* first, const char16_t* second) {
+  if (compare_index != TextCompareIndex) return CompareUnsupported;
+
+  void* const first_buffer = services.allocate(kCompareBufferBytes);
+  if (first_buffer == nullptr) return CompareFileError;
+  void* const second_buffer = services.allocate(kCompareBufferBytes);
+  if (second_buffer == nullptr) {
+    services.release(first_buffer);
+    return CompareFileError;
+  }
+  OpenFile first_file = {&services, services.open(first)};
+  if (first_file.file == nullptr) {
+    services.release(first_buffer);
+    services.release(second_buffer);
+    return CompareFileError;
+  }
+  OpenFile second_file = {&services, services.open(second)};
+  if (second_file.file == nullptr) {
+    services.close(first_file.file);
+    services.release(first_buffer);
+    services.release(second_buffer);
+    return CompareFileError;
+  }
+
+  HostCallback host = {progress};
+  const CompareSeam seam = {
+      {&first_file, ReadOpenFile},
+      {&second_file, ReadOpenFile},
+      {const_cast<CompareFileServices*>(&services), ServicesNow},
+      {&host, progress != nullptr ? ReportToHost : nullptr},
+  };
+  const int32_t result = CompareTextStreams(seam, static_cast<uint8_t*>(first_buffer),
+                                            static_cast<uint8_t*>(second_buffer));
+
+  services.close(first_file.file);
+  services.close(second_file.file);
+  services.release(first_buffer);
+  services.release(second_buffer);
+  return result;
 }
 
 }  // namespace pf

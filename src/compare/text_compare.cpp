@@ -1,0 +1,233 @@
+// The comparison of two byte streams as text; see text_compare.h for the rules it follows.
+#include "compare/text_compare.h"
+
+#include <bit>
+#include <cstring>
+
+#include "persianfields.h"
+
+namespace pf {
+
+namespace {
+
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
+
+static_assert(kCompareBufferBytes >= 2 * kCompareReadBytes,
+              "a buffer holding kCompareReadBytes - 1 pending bytes must still take a whole read");
+
+// Index of the first differing byte within two 8-byte words loaded from memory, given their
+// exclusive or (nonzero).
+inline size_t FirstDifferingByte(uint64_t difference) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countr_zero(difference)) / 8;
+  } else {
+    return static_cast<size_t>(std::countl_zero(difference)) / 8;
+  }
+}
+
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// One read through a source. A count above `max` is a broken source: it is taken as a failed
+// read rather than believed, so that nothing past the buffer is ever walked.
+bool ReadPiece(const ByteSource& source, uint8_t* into, uint32_t max, uint32_t* count) {
+  uint32_t got = 0;
+  if (!source.read(source.context, into, max, &got) || got > max) return false;
+  *count = got;
+  return true;
+}
+
+// The pending bytes of a side whose partner is finished pass when there are none, or when there
+// is exactly one, an LF that follows a CR taken on this side (the end of a CR LF against a final
+// lone CR).
+bool PassesEndRule(const uint8_t* buffer, uint32_t pending, bool pending_cr) {
+  return pending == 0 || (pending == 1 && pending_cr && buffer[0] == kLf);
+}
+
+class ProgressCheck {
+ public:
+  ProgressCheck(const CompareSeam& seam) : seam_(seam), last_report_(Now()) {}
+
+  void CountFirst(uint32_t bytes) { since_report_ += bytes; }
+
+  // Reads the clock once; reports when more than kCompareReportMilliseconds have gone by since the
+  // last report. True when the answer asks to abort.
+  bool AbortRequested() {
+    const uint32_t now = Now();
+    if (static_cast<uint32_t>(now - last_report_) <= kCompareReportMilliseconds) return false;
+    last_report_ = now;
+    const uint32_t bytes = since_report_;
+    since_report_ = 0;
+    if (seam_.progress.report == nullptr) return false;
+    return seam_.progress.report(seam_.progress.context, static_cast<int32_t>(bytes)) != 0;
+  }
+
+ private:
+  uint32_t Now() const { return seam_.clock.now(seam_.clock.context); }
+
+  const CompareSeam& seam_;
+  uint32_t last_report_;
+  uint32_t since_report_ = 0;
+};
+
+}  // namespace
+
+size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t k = 0;
+  // Four words per round: most runs between two line ends are a few dozen bytes long, and long
+  // ones (identical stretches) should go at the speed of memory.
+  while (k + 32 <= count) {
+    const uint64_t d0 = Load8(a + k) ^ Load8(b + k);
+    const uint64_t d1 = Load8(a + k + 8) ^ Load8(b + k + 8);
+    const uint64_t d2 = Load8(a + k + 16) ^ Load8(b + k + 16);
+    const uint64_t d3 = Load8(a + k + 24) ^ Load8(b + k + 24);
+    if ((d0 | d1 | d2 | d3) != 0) {
+      if (d0 != 0) return k + FirstDifferingByte(d0);
+      if (d1 != 0) return k + 8 + FirstDifferingByte(d1);
+      if (d2 != 0) return k + 16 + FirstDifferingByte(d2);
+      return k + 24 + FirstDifferingByte(d3);
+    }
+    k += 32;
+  }
+  while (k + 8 <= count) {
+    const uint64_t d = Load8(a + k) ^ Load8(b + k);
+    if (d != 0) return k + FirstDifferingByte(d);
+    k += 8;
+  }
+  while (k < count && a[k] == b[k]) ++k;
+  return k;
+}
+
+// Equal runs are taken whole. That gives the step-by-step walk's state because inside a run both
+// sides move in step: a pair is compared and taken, and the only single-side steps are the LFs
+// after a CR pair, skipped first on side 1 and then on side 2. The one place where the steps
+// leave the sides apart is a run that ends in CR LF at the very end of side 1's pending bytes:
+// the walk stops after skipping side 1's LF, so side 2's LF stays pending with its flag set.
+void WalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* second,
+                 uint32_t second_count, WalkState* state) {
+  uint32_t i = state->taken[0];
+  uint32_t j = state->taken[1];
+  bool cr1 = state->pending_cr[0];
+  bool cr2 = state->pending_cr[1];
+  int32_t result = state->result;
+  while (i < first_count && j < second_count) {
+    if (cr1 && first[i] == kLf) {
+      ++i;
+      cr1 = false;
+      continue;
+    }
+    if (cr2 && second[j] == kLf) {
+      ++j;
+      cr2 = false;
+      continue;
+    }
+    const uint32_t room = first_count - i < second_count - j ? first_count - i : second_count - j;
+    const auto run = static_cast<uint32_t>(CommonPrefix(first + i, second + j, room));
+    if (run > 0) {
+      i += run;
+      j += run;
+      cr1 = cr2 = first[i - 1] == kCr;
+      if (i == first_count && run >= 2 && first[i - 1] == kLf && first[i - 2] == kCr) {
+        --j;  // side 2's LF is still pending, after its CR
+        cr2 = true;
+      }
+      continue;
+    }
+    const uint8_t x = first[i];
+    const uint8_t y = second[j];
+    if ((x == kCr && y == kLf) || (x == kLf && y == kCr)) {
+      result = CompareEqualText;
+      ++i;
+      ++j;
+      cr1 = x == kCr;
+      cr2 = y == kCr;
+      continue;
+    }
+    result = CompareDifferent;
+    break;
+  }
+  state->taken[0] = i;
+  state->taken[1] = j;
+  state->pending_cr[0] = cr1;
+  state->pending_cr[1] = cr2;
+  state->result = result;
+}
+
+int32_t CompareTextStreams(const CompareSeam& seam, uint8_t* first_buffer, uint8_t* second_buffer) {
+  const ByteSource* const source[2] = {&seam.first, &seam.second};
+  uint8_t* const buffer[2] = {first_buffer, second_buffer};
+  ProgressCheck progress(seam);
+  int32_t result = CompareIdentical;
+  bool pending_cr[2] = {false, false};
+  bool ended[2] = {false, false};
+  uint32_t pending[2] = {0, 0};
+
+  // Fast pass: equal pieces are taken whole. Both reads are issued before either is judged.
+  for (;;) {
+    uint32_t count[2] = {0, 0};
+    const bool read_first = ReadPiece(*source[0], buffer[0], kCompareReadBytes, &count[0]);
+    if (read_first) progress.CountFirst(count[0]);
+    const bool read_second = ReadPiece(*source[1], buffer[1], kCompareReadBytes, &count[1]);
+    if (!read_first || !read_second) return CompareDifferent;
+    if (count[0] == 0 && count[1] == 0) return result;
+    if (count[0] == 0 || count[0] != count[1] ||
+        std::memcmp(buffer[0], buffer[1], count[0]) != 0) {
+      for (int side = 0; side < 2; ++side) {
+        pending[side] = count[side];
+        ended[side] = count[side] == 0;
+      }
+      break;
+    }
+    pending_cr[0] = pending_cr[1] = buffer[0][count[0] - 1] == kCr;
+    if (progress.AbortRequested()) return CompareAborted;
+  }
+
+  // Careful pass, to the end of both streams.
+  for (;;) {
+    bool read_failed = false;
+    for (int side = 0; side < 2; ++side) {
+      if (ended[side] || pending[side] >= kCompareReadBytes) continue;
+      uint32_t count = 0;
+      if (!ReadPiece(*source[side], buffer[side] + pending[side], kCompareReadBytes, &count)) {
+        read_failed = true;  // the other side's read, when due, is still issued
+        continue;
+      }
+      if (side == 0) progress.CountFirst(count);
+      pending[side] += count;
+      ended[side] = count == 0;
+    }
+    if (read_failed) return CompareDifferent;
+
+    WalkState walk = {{0, 0}, {pending_cr[0], pending_cr[1]}, result};
+    WalkPending(buffer[0], pending[0], buffer[1], pending[1], &walk);
+    result = walk.result;
+    pending_cr[0] = walk.pending_cr[0];
+    pending_cr[1] = walk.pending_cr[1];
+    if (result != CompareDifferent) {
+      for (int side = 0; side < 2; ++side) {
+        const uint32_t tail = pending[side] - walk.taken[side];
+        if (tail != 0 && walk.taken[side] != 0) {
+          std::memmove(buffer[side], buffer[side] + walk.taken[side], tail);
+        }
+        pending[side] = tail;
+      }
+    }
+
+    if (progress.AbortRequested()) result = CompareAborted;
+    if (result < CompareIdentical) return result;
+
+    if (pending[0] != 0 && pending[1] != 0) continue;
+    if ((pending[0] == 0 && !ended[0]) || (pending[1] == 0 && !ended[1])) continue;
+    // A side is finished: its buffer is empty and its stream has ended.
+    const int other = pending[0] == 0 && ended[0] ? 1 : 0;
+    if (!PassesEndRule(buffer[other], pending[other], pending_cr[other])) return CompareDifferent;
+    if (!ended[other]) continue;
+    return result;
+  }
+}
+
+}  // namespace pf

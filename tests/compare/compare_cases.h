@@ -1,0 +1,47 @@
+// Cases of the text comparison shared by the tests of the walk and the tests of the exports, and
+// the slow, obvious comparison they are held against: one byte-by-byte walk over both whole
+// inputs in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "persianfields.h"
+
+namespace pf::test {
+
+struct TextCase {
+  std::string name;
+  std::string first;
+  std::string second;
+  int32_t expected;
+};
+
+// The line-end cases, the 32767-byte cases whose first piece ends with the byte after the run of
+// x, and the large ones (a long file against an empty one, a file against its first half, an LF
+// text against its CR LF and CR copies crossing a piece). Asymmetric large cases come in both
+// orders.
+std::vector<TextCase> LineEndCases();
+std::vector<TextCase> LargeCases();
+
+// One step-by-step walk over both whole inputs, then the end rule: 1, 100 or 0.
+int32_t ReferenceCompare(const std::string& first, const std::string& second);
+
+// The state of a step-by-step walk, as the comparison keeps it.
+struct ReferenceWalk {
+  uint32_t taken[2];
+  bool pending_cr[2];
+  int32_t result;
+};
+// Walks from `state` while both sides have a pending byte and no difference was met.
+void ReferenceWalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* second,
+                          uint32_t second_count, ReferenceWalk* state);
+
+// A text of `bytes` bytes or more with lines of 20 to 120 letters, spaces and digits, ending in
+// `line_end`, from a fixed seed.
+std::string MakeText(size_t bytes, const std::string& line_end, uint32_t seed);
+// `text` with every LF replaced by `line_end`.
+std::string ReplaceLineEnds(const std::string& text, const std::string& line_end);
+
+}  // namespace pf::test

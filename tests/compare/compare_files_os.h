@@ -1,0 +1,42 @@
+// What the export tests of the comparison need from the system itself: counting open files,
+// holding a file open for writing, and feeding a named pipe. Each system has its own file.
+#pragma once
+
+#include <string>
+#include <thread>
+
+namespace pf::test {
+
+// Open descriptors of this process (Linux); 0 on Windows, where a leaked handle shows when the
+// test's folder cannot be removed.
+int OpenDescriptorCount();
+
+// Holds `path` open for writing (sharing reading and writing) while it lives. Only Windows has
+// sharing modes that make another open fail.
+bool CanHoldOpenForWriting();
+class HeldForWriting {
+ public:
+  explicit HeldForWriting(const std::string& path);
+  ~HeldForWriting();
+  bool ok() const { return handle_ != nullptr; }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// A named pipe at `path` that a thread fills with `bytes` and then closes (Linux).
+bool CanMakePipes();
+class PipeWriter {
+ public:
+  PipeWriter(const std::string& path, std::string bytes);
+  ~PipeWriter();
+  bool ok() const { return ok_; }
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  bool ok_ = false;
+  std::thread thread_;
+};
+
+}  // namespace pf::test
