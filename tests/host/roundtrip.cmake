@@ -1,0 +1,36 @@
+# Drives the console host through the real plug-in as a user would: sets a date (Gregorian and
+# Solar Hijri) and a time, reads them back in a table, and compares texts with other line ends.
+#   PROGRAM, EMULATOR as in expect.cmake; WORK a scratch folder, made afresh
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/نامه‌ها")
+file(WRITE "${WORK}/lf.txt" "one\ntwo\n")
+file(WRITE "${WORK}/crlf.txt" "one\r\ntwo\r\n")
+file(WRITE "${WORK}/other.txt" "one\nthree\n")
+file(WRITE "${WORK}/نامه‌ها/سلام.txt" "salam\n")
+
+function(run expected_status regex)
+  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  message("pfhost ${ARGN}\n=> ${status}\n${out}${err}")
+  if(NOT status STREQUAL "${expected_status}")
+    message(FATAL_ERROR "expected exit status ${expected_status}, got ${status}")
+  endif()
+  if(NOT "${out}${err}" MATCHES "${regex}")
+    message(FATAL_ERROR "output does not match: ${regex}")
+  endif()
+endfunction()
+
+# Nowruz 1403 fell on Gregorian 2024-03-20; the last day of the leap year 1403 on 2025-03-20.
+run(0 "writedate is now 1403/01/01" set writedate 2024-03-20 "${WORK}/lf.txt")
+run(0 "writedate is now 1403/12/30" set writedate --persian 1403-12-30 "${WORK}/crlf.txt")
+run(0 "writetime is now 07:08:09" set writetime 7:08:09 "${WORK}/crlf.txt")
+run(0 "crlf.txt +1403/12/30 +07:08:09 +10\n.*lf.txt +1403/01/01 +[0-9][0-9]:[0-9][0-9]:[0-9][0-9] +8\n"
+    show -f writedate -f writetime -f size "${WORK}")
+run(2 "no such Solar Hijri date" set writedate --persian 1404-12-30 "${WORK}/lf.txt")
+
+# Names outside ASCII reach the plug-in and come back intact.
+run(0 "سلام.txt +file" show -f "file type" "${WORK}/نامه‌ها")
+
+run(0 "differ only in their line endings" compare "${WORK}/crlf.txt" "${WORK}/lf.txt")
+run(0 "same text" compare "${WORK}/lf.txt" "${WORK}/lf.txt")
+run(1 "different" compare "${WORK}/lf.txt" "${WORK}/other.txt")
