@@ -1,0 +1,488 @@
+// A sweep of bad input through the real export table (the native library, and the DLL under
+// Wine): paths from 0 to 40,000 units, unpaired surrogates, wildcard characters, trailing dots and
+// blanks, device names, symbolic links and folders; capacities 0, 1, 2, negative and huge over
+// small real buffers with guard bytes behind them; every field index from -5 to 30 and 10000 with
+// every flag combination; a file held open for writing while it is compared or edited.
+//
+// Every answer must be a documented code of its export, no guard byte may change, a result code
+// leaves the buffer as it was, texts end inside the capacity, and the fixtures keep their bytes
+// and stamps wherever no edit was asked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "edit_support.h"
+#include "test_support.h"
+
+namespace pf {
+namespace {
+
+using test::U16;
+using test::U8;
+
+constexpr unsigned char kFill = 0xA5;
+constexpr size_t kGuardBytes = 32;
+constexpr size_t kLargestValue = 64;  // the real buffer behind a huge capacity
+
+const int32_t kFieldIndexes[] = {-5, -4, -3, -2, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                 27, 28, 29, 30, TextCompareIndex, INT_MIN, INT_MAX};
+const int32_t kCapacities[] = {0, 1, 2, 3, 5, 9, -1, -2, INT_MIN, INT_MAX};
+const int32_t kFlagSets[] = {0, DelayIfSlow, PassThrough, DelayIfSlow | PassThrough, 4, -1};
+
+// The fixture folder: a text, a photo pair, a folder, and a copy of the text to compare against.
+struct Fixture {
+  test::TempDir dir;
+  std::string file, copy, jpg, raw, folder;
+  std::vector<std::string> all;  // whose bytes and stamps must not change
+
+  Fixture() {
+    file = dir.Join("file.txt");
+    copy = dir.Join("copy.txt");
+    jpg = dir.Join("IMG_0001.JPG");
+    raw = dir.Join("IMG_0001.CR2");
+    folder = dir.Join("folder");
+    test::WriteFile(file, "line one\r\nline two\r\n");
+    test::WriteFile(copy, "line one\nline two\n");
+    test::WriteFile(jpg, "jpeg");
+    test::WriteFile(raw, "raw");
+    test::MakeDir(folder);
+    test::WriteFile(folder + test::Separator() + "inner.txt", "inner");
+    const uint64_t t = test::UtcTicks(2013, 1, 9, 10, 20, 30, 456);
+    for (const std::string& p : {file, copy, jpg, raw}) test::SetStamps(p, t, t + 10'000'000, t + 20'000'000);
+    all = {file, copy, jpg, raw, folder, folder + test::Separator() + "inner.txt", dir.path()};
+  }
+};
+
+struct State {
+  test::Stamps stamps{};
+  std::string bytes;
+  bool exists = false;
+};
+
+std::map<std::string, State> SnapshotAll(const Fixture& f, bool with_bytes) {
+  std::map<std::string, State> out;
+  for (const std::string& p : f.all) {
+    State s;
+    s.exists = test::Exists(p);
+    test::GetStamps(p, &s.stamps);
+    if (with_bytes && p != f.folder && p != f.dir.path()) s.bytes = test::ReadFile(p);
+    out[p] = s;
+  }
+  return out;
+}
+
+// Reads every fixture once, files and folders, so that their last-access stamps have settled
+// before a baseline is taken: a first read after a change may move them.
+void SettleAccessStamps(const Fixture& f) {
+  for (const std::string& p : f.all) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(p, ec)) {
+      for (auto it = std::filesystem::directory_iterator(p, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      }
+    } else {
+      test::ReadFile(p);
+    }
+  }
+}
+
+// Describes how two snapshots differ, or gives "" when they do not. `edited` may differ in the
+// stamp `edited_stamp` (0 creation, 1 last access, 2 last write) only.
+std::string Differences(const std::map<std::string, State>& before, const std::map<std::string, State>& after,
+                        bool compare_access, const std::string& edited = "", int edited_stamp = -1) {
+  std::string out;
+  for (const auto& [path, b] : before) {
+    const State& a = after.at(path);
+    const bool is_edited = path == edited;
+    if (a.exists != b.exists) out += path + ": appeared or vanished; ";
+    if (a.bytes != b.bytes) out += path + ": bytes changed; ";
+    if (a.stamps.creation != b.stamps.creation && !(is_edited && edited_stamp == 0)) out += path + ": creation changed; ";
+    if (compare_access && a.stamps.last_access != b.stamps.last_access && !(is_edited && edited_stamp == 1))
+      out += path + ": last access changed; ";
+    if (a.stamps.last_write != b.stamps.last_write && !(is_edited && edited_stamp == 2)) out += path + ": last write changed; ";
+  }
+  return out;
+}
+
+// The bad paths, each with a name for messages. Built from the fixture's folder where a real
+// folder helps the call get further.
+struct NamedPath {
+  std::string name;
+  std::u16string path;
+};
+
+std::vector<NamedPath> BadPaths(const Fixture& f) {
+  const std::u16string dir = U16(f.dir.path());
+  const std::u16string sep(1, static_cast<char16_t>(test::Separator()));
+  std::vector<NamedPath> paths;
+  auto add = [&](const std::string& name, std::u16string path) { paths.push_back({name, std::move(path)}); };
+  for (size_t n : {0, 1, 2, 3, 4}) add("length " + std::to_string(n), std::u16string(n, u'x'));
+  // Long names inside the real folder: too long for a name, for MAX_PATH, for PATH_MAX, for 16 bits.
+  for (size_t n : {259, 260, 261, 1023, 1024, 1025, 4095, 4096, 4097, 32767, 32768, 40000}) {
+    std::u16string p = dir + sep;
+    p.resize(std::max(n, p.size() + 1), u'n');
+    add("length " + std::to_string(p.size()), p);
+  }
+  // A real file reached through a long run of "." components.
+  for (size_t n : {300, 2000, 40000}) {
+    std::u16string p = dir;
+    while (p.size() + 2 + 13 < n) p += sep + u".";
+    add("dotted " + std::to_string(n), p + sep + u"IMG_0001.JPG");
+  }
+  add("lone high surrogate", dir + sep + u"a\xD800" u"b.txt");
+  add("lone low surrogate", dir + sep + u"\xDC00.txt");
+  add("high surrogate at the end", dir + sep + u"file.txt\xD800");
+  add("reversed pair", dir + sep + u"\xDC00\xD800.JPG");
+  add("star", dir + sep + u"*");
+  add("star dot star", dir + sep + u"*.*");
+  add("question mark", dir + sep + u"file.tx?");
+  add("bracket", dir + sep + u"[f]ile.txt");
+  add("star JPG", dir + sep + u"*.JPG");
+  add("photo star", dir + sep + u"IMG_0001.*");
+  add("trailing dot", dir + sep + u"file.txt.");
+  add("trailing blank", dir + sep + u"file.txt ");
+  add("trailing dots and blanks", dir + sep + u"IMG_0001.JPG. . ");
+  add("only dots", dir + sep + u"...");
+  add("NUL", u"NUL");
+  add("CON", u"CON");
+  add("folder NUL", dir + sep + u"NUL");
+  add("folder CON", dir + sep + u"CON");
+  add("folder con.txt", dir + sep + u"con.txt");
+  add("folder", U16(f.folder));
+  add("folder with separator", U16(f.folder) + sep);
+  add("folder dot", U16(f.folder) + sep + u".");
+  add("folder dotdot", U16(f.folder) + sep + u"..");
+  add("the fixture folder", dir);
+  add("file", U16(f.file));
+  add("photo", U16(f.jpg));
+  add("raw", U16(f.raw));
+  add("file as folder", U16(f.file) + sep + u"x.txt");
+  add("embedded separator run", dir + sep + sep + sep + u"file.txt");
+  if (!test::IsWindows()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_symlink(f.file, f.dir.Join("link-file"), ec);
+    fs::create_directory_symlink(f.folder, f.dir.Join("link-folder"), ec);
+    fs::create_symlink(f.dir.Join("nowhere"), f.dir.Join("link-dangling"), ec);
+    fs::create_symlink(f.dir.Join("link-loop"), f.dir.Join("link-loop"), ec);
+    fs::create_symlink(f.jpg, f.dir.Join("link.JPG"), ec);
+    for (const char* name : {"link-file", "link-folder", "link-dangling", "link-loop", "link.JPG"})
+      add(name, U16(f.dir.Join(name)));
+    add("through a folder link", U16(f.dir.Join("link-folder")) + sep + u"inner.txt");
+  }
+  return paths;
+}
+
+bool IsTextType(int32_t type) { return type == MultipleChoice || type == WideString; }
+
+// The type a successful value call of `index` under `flags` must return.
+int32_t ReturnedType(int32_t index, int32_t flags) {
+  if (flags & PassThrough) return NumericFloat;
+  static const int32_t kTypes[FieldCount] = {
+      WideString, Numeric64, Date,    Time,         Date,    Time,         Date,           Time,
+      Numeric32,  WideString, Boolean, Boolean,             Boolean, Boolean,      Boolean,        Boolean,
+      Boolean,    WideString, NumericFloat, MultipleChoice, Numeric32, WideString, Numeric32,      Numeric32,
+      Numeric32,  Boolean};
+  return kTypes[index];
+}
+
+// Checks one value call's answer against the buffer it was given; returns "" when it is sound.
+std::string CheckValueAnswer(int32_t index, int32_t flags, int32_t capacity, int32_t result,
+                             const std::vector<unsigned char>& buffer, const std::vector<unsigned char>& given,
+                             size_t real) {
+  static const std::set<int32_t> kCodes = {Numeric32, Numeric64, NumericFloat, Date, Time, Boolean,
+                                           MultipleChoice, WideString, ResultDelayed, ResultNoSuchField,
+                                           ResultFileError, ResultOnDemand};
+  if (!kCodes.count(result)) return "undocumented result " + std::to_string(result);
+  for (size_t i = real; i < buffer.size(); ++i)
+    if (buffer[i] != given[i]) return "guard byte " + std::to_string(i - real) + " changed";
+  if (result <= 0) {
+    if (buffer != given) return "result code " + std::to_string(result) + " with a written buffer";
+    return "";
+  }
+  if (index < 0 || index >= FieldCount) return "a value for a field that does not exist";
+  if ((flags & PassThrough) && index != 1) return "PassThrough accepted by field " + std::to_string(index);
+  if (result != ReturnedType(index, flags)) return "type " + std::to_string(result) + " for field " + std::to_string(index);
+  const bool text = result == MultipleChoice || result == WideString || (flags & PassThrough);
+  if (!text) return "";
+  // Text from byte 0 (from byte 8 behind a pass-through float) ends inside the capacity, and the
+  // bytes after its terminator keep their old contents.
+  const size_t start = (flags & PassThrough) ? 8 : 0;
+  const size_t step = result == MultipleChoice ? 1 : 2;
+  size_t end = start;
+  while (end + step <= real && !(buffer[end] == 0 && (step == 1 || buffer[end + 1] == 0))) end += step;
+  if (end + step > real) {
+    // No terminator inside the capacity: allowed only when no text was written at all.
+    for (size_t i = start; i < real; ++i)
+      if (buffer[i] != given[i]) return "text without a terminator inside capacity " + std::to_string(capacity);
+    return "";
+  }
+  for (size_t i = end + step; i < real; ++i)
+    if (buffer[i] != given[i]) return "byte " + std::to_string(i) + " after the terminator changed";
+  return "";
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  Fixture f;
+  const host::PluginApi& api = test::Plugin();
+};
+
+TEST_F(BadInput, ValueCalls) {
+  const std::vector<NamedPath> paths = BadPaths(f);
+  SettleAccessStamps(f);
+  const auto before = SnapshotAll(f, true);
+  long calls = 0, faults = 0;
+  std::vector<unsigned char> buffer;
+  auto one = [&](const std::u16string* path, const std::string& name, int32_t index, int32_t unit,
+                 int32_t capacity, int32_t flags, bool null_buffer) {
+    const size_t real = capacity <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(capacity), kLargestValue);
+    buffer.assign(real + kGuardBytes, kFill);
+    if (flags & PassThrough) {  // a size for the conversion to work on, where there is room for it
+      const double size = 3221225472.0;
+      if (real >= 8) std::memcpy(buffer.data(), &size, 8);
+    }
+    const std::vector<unsigned char> given = buffer;
+    const int32_t result = api.GetValueW(path == nullptr ? nullptr : path->c_str(), index, unit,
+                                         null_buffer ? nullptr : buffer.data(), capacity, flags);
+    ++calls;
+    const std::string problem = CheckValueAnswer(index, flags, capacity, result, buffer, given, real);
+    if (!problem.empty()) {
+      ++faults;
+      if (faults <= 50) {
+        ADD_FAILURE() << name << ": field " << index << " unit " << unit << " capacity " << capacity << " flags "
+                      << flags << ": " << problem;
+      }
+    }
+  };
+  for (const NamedPath& p : paths) {
+    for (int32_t index : kFieldIndexes)
+      for (int32_t flags : kFlagSets)
+        for (int32_t capacity : kCapacities) one(&p.path, p.name, index, 1, capacity, flags, false);
+    for (int32_t unit : {-1, 0, 2, 3, 4, INT_MIN, INT_MAX}) one(&p.path, p.name, 1, unit, 9, 0, false);
+    for (int32_t index : {0, 1, 17, 19, 25}) one(&p.path, p.name, index, 0, 64, 0, true);
+  }
+  for (int32_t index : kFieldIndexes) one(nullptr, "null path", index, 0, 64, 0, false);
+
+  const auto after = SnapshotAll(f, true);
+  EXPECT_EQ(Differences(before, after, /*compare_access=*/true), "");
+  EXPECT_EQ(faults, 0);
+  std::printf("bad input, value calls: %zu paths, %ld calls, %ld faults\n", paths.size(), calls, faults);
+}
+
+TEST_F(BadInput, EditCalls) {
+  const std::vector<NamedPath> paths = BadPaths(f);
+  const DateValue date{2014, 2, 3};
+  const TimeValue time{8, 9, 10};
+  const DateValue bad_month{2014, 13, 3};
+  const DateValue persian_year{1402, 10, 20};
+  const TimeValue bad_hour{24, 0, 0};
+  unsigned char ones[8];
+  std::memset(ones, 0xFF, sizeof ones);
+  struct Value { const char* name; const void* bytes; bool valid_date; bool valid_time; };
+  const Value values[] = {{"date", &date, true, false},          {"time", &time, false, true},
+                          {"month 13", &bad_month, false, false}, {"year 1402", &persian_year, false, false},
+                          {"hour 24", &bad_hour, false, false},   {"all ones", ones, false, false},
+                          {"null", nullptr, false, false}};
+  const std::set<int32_t> kCodes = {ResultSetDone, ResultNoSuchField, ResultFileError};
+  const test::Stamps original = [&] { test::Stamps s{}; test::GetStamps(f.file, &s); return s; }();
+  long calls = 0, faults = 0, edits = 0;
+  for (const NamedPath& p : paths) {
+    for (int32_t index : kFieldIndexes) {
+      for (const Value& v : values) {
+        const auto before = SnapshotAll(f, false);
+        const int32_t result = api.SetValueW(p.path.c_str(), index, 7, 9, v.bytes, 11);
+        ++calls;
+        std::string problem;
+        if (!kCodes.count(result)) problem = "undocumented result " + std::to_string(result);
+        // What the call must answer whatever the path: the index decides first.
+        if (index < 0 || index >= FieldCount) {
+          if (result != ResultNoSuchField) problem += "index outside 0..25 not refused; ";
+        } else if (index == 1) {
+          if (result != ResultFileError) problem += "size accepted; ";
+        } else if (index < 2 || index > 7) {
+          if (result != ResultSetDone) problem += "a field without a stamp not left alone; ";
+        } else if (result == ResultSetDone && !((index % 2 == 0 && v.valid_date) || (index % 2 == 1 && v.valid_time))) {
+          problem += std::string("value ") + v.name + " accepted; ";
+        }
+        // Which fixture a successful edit may have changed, and which stamp.
+        std::string edited;
+        int stamp = -1;
+        if (result == ResultSetDone && index >= 2 && index <= 7) {
+          for (const std::string& fixture : f.all) {
+            test::Stamps s{};
+            test::GetStamps(fixture, &s);
+            if (s.creation != before.at(fixture).stamps.creation || s.last_access != before.at(fixture).stamps.last_access ||
+                s.last_write != before.at(fixture).stamps.last_write) {
+              edited = fixture;
+            }
+          }
+          stamp = index <= 3 ? 0 : index <= 5 ? 2 : 1;
+          ++edits;
+        }
+        const auto after = SnapshotAll(f, false);
+        problem += Differences(before, after, true, edited, stamp);
+        if (!edited.empty()) test::SetStamps(edited, 0, before.at(edited).stamps.last_access, before.at(edited).stamps.last_write);
+        if (!problem.empty()) {
+          ++faults;
+          if (faults <= 50) ADD_FAILURE() << p.name << ": field " << index << " value " << v.name << ": " << problem;
+        }
+      }
+    }
+  }
+  for (int32_t index : kFieldIndexes) {
+    ++calls;
+    if (api.SetValueW(nullptr, index, 0, 0, &date, 0) != ResultNoSuchField) {
+      ++faults;
+      ADD_FAILURE() << "null path, field " << index;
+    }
+  }
+  test::Stamps now{};
+  test::GetStamps(f.file, &now);
+  EXPECT_EQ(now.last_write, original.last_write);
+  EXPECT_EQ(faults, 0);
+  std::printf("bad input, edit calls: %zu paths, %ld calls, %ld edits done, %ld faults\n", paths.size(), calls,
+              edits, faults);
+}
+
+int32_t NeverAbort(int32_t) { return 0; }
+
+TEST_F(BadInput, Comparisons) {
+  std::vector<NamedPath> paths = BadPaths(f);
+  // Reading the console's device would wait for input.
+  paths.erase(std::remove_if(paths.begin(), paths.end(), [](const NamedPath& p) { return p.name.find("CON") != std::string::npos; }),
+              paths.end());
+  SettleAccessStamps(f);
+  const auto before = SnapshotAll(f, true);
+  const std::u16string file = U16(f.file);
+  const std::set<int32_t> kCodes = {CompareIdentical, CompareEqualText, CompareDifferent, CompareFileError,
+                                    CompareAborted, CompareUnsupported};
+  long calls = 0, faults = 0;
+  auto check = [&](const std::string& what, int32_t index, int32_t result) {
+    ++calls;
+    std::string problem;
+    if (!kCodes.count(result)) problem = "undocumented result " + std::to_string(result);
+    if (index != TextCompareIndex && result != CompareUnsupported) problem += "index not refused";
+    if (result == CompareAborted) problem += "aborted without being asked";
+    if (!problem.empty()) {
+      ++faults;
+      if (faults <= 50) ADD_FAILURE() << what << " index " << index << ": " << problem;
+    }
+  };
+  for (const NamedPath& p : paths) {
+    for (int32_t index : kFieldIndexes) {
+      check(p.name + " first", index, api.CompareFilesW(NeverAbort, index, p.path.c_str(), file.c_str(), nullptr));
+      check(p.name + " second", index, api.CompareFilesW(NeverAbort, index, file.c_str(), p.path.c_str(), nullptr));
+    }
+    check(p.name + " with itself", TextCompareIndex, api.CompareFilesW(NeverAbort, TextCompareIndex, p.path.c_str(), p.path.c_str(), nullptr));
+  }
+  check("null first", TextCompareIndex, api.CompareFilesW(NeverAbort, TextCompareIndex, nullptr, file.c_str(), nullptr));
+  check("null second", TextCompareIndex, api.CompareFilesW(NeverAbort, TextCompareIndex, file.c_str(), nullptr, nullptr));
+  check("unsupported, null paths", 0, api.CompareFilesW(nullptr, 0, nullptr, nullptr, nullptr));
+  const auto after = SnapshotAll(f, true);
+  EXPECT_EQ(Differences(before, after, true), "");
+  EXPECT_EQ(faults, 0);
+  std::printf("bad input, comparisons: %ld calls, %ld faults\n", calls, faults);
+}
+
+// The catalogue exports over every index, with buffer sizes 0, 1, 2, negative and huge.
+TEST_F(BadInput, CatalogueCopies) {
+  const int32_t sizes[] = {0, 1, 2, 3, 9, 10, 16, 53, -1, INT_MIN, INT_MAX};
+  long calls = 0, faults = 0;
+  for (int32_t index : kFieldIndexes) {
+    for (int32_t extra : {0, 9999, 10001}) {
+      const int32_t i = extra == 0 ? index : extra;
+      if (extra != 0 && index != 0) continue;
+      for (int32_t size : sizes) {
+        const size_t real = size <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(size), kLargestValue);
+        std::vector<unsigned char> name(real + kGuardBytes, kFill), units(real + kGuardBytes, kFill);
+        const int32_t type = api.GetSupportedField(i, reinterpret_cast<char*>(name.data()), reinterpret_cast<char*>(units.data()), size);
+        ++calls;
+        std::string problem;
+        const bool field = i >= 0 && i < FieldCount;
+        if (!field && i != TextCompareIndex && type != NoMoreFields) problem += "an entry for " + std::to_string(i) + "; ";
+        for (const auto* buffer : {&name, &units}) {
+          const std::vector<unsigned char>& b = *buffer;
+          for (size_t k = real; k < b.size(); ++k)
+            if (b[k] != kFill) { problem += "guard changed; "; break; }
+          if (type == NoMoreFields) {
+            for (size_t k = 0; k < real; ++k)
+              if (b[k] != kFill) { problem += "buffer written for no entry; "; break; }
+            continue;
+          }
+          size_t end = 0;
+          while (end < real && b[end] != 0) ++end;
+          if (end == real) {
+            for (size_t k = 0; k < real; ++k)
+              if (b[k] != kFill) { problem += "text without terminator; "; break; }
+          } else {
+            for (size_t k = end + 1; k < real; ++k)
+              if (b[k] != kFill) { problem += "written after the terminator; "; break; }
+          }
+        }
+        if (!problem.empty()) {
+          ++faults;
+          ADD_FAILURE() << "index " << i << " size " << size << ": " << problem;
+        }
+      }
+      const int32_t flags = api.GetSupportedFieldFlags(i);
+      const int32_t sort = api.GetDefaultSortOrder(i);
+      calls += 2;
+      if (flags < 0 || flags > 15 || sort < -1 || sort > 1) {
+        ++faults;
+        ADD_FAILURE() << "index " << i << ": flags " << flags << " sort " << sort;
+      }
+    }
+  }
+  for (int32_t size : sizes) {
+    const size_t real = size <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(size), kLargestValue);
+    std::vector<unsigned char> detect(real + kGuardBytes, kFill);
+    const int32_t result = api.GetDetectString(reinterpret_cast<char*>(detect.data()), size);
+    ++calls;
+    bool sound = result == 0;
+    for (size_t k = 0; k < detect.size(); ++k) sound = sound && detect[k] == (k == 0 && real > 0 ? 0 : kFill);
+    if (!sound) {
+      ++faults;
+      ADD_FAILURE() << "detect string, size " << size;
+    }
+  }
+  api.StopGetValueW(nullptr);
+  api.SetDefaultParams(nullptr);
+  EXPECT_EQ(faults, 0);
+  std::printf("bad input, catalogue: %ld calls, %ld faults\n", calls, faults);
+}
+
+// A file that another program holds open for writing. Windows shares nothing with an edit and
+// only reading with a comparison, so both must fail cleanly there; Linux has no sharing modes.
+TEST_F(BadInput, FileHeldOpenForWriting) {
+  const auto before = SnapshotAll(f, true);
+  test::HeldOpen holder(f.file, test::HeldOpen::Access::kWrite);
+  const std::u16string file = U16(f.file), copy = U16(f.copy);
+  const int32_t compared = api.CompareFilesW(NeverAbort, TextCompareIndex, file.c_str(), copy.c_str(), nullptr);
+  const int32_t reversed = api.CompareFilesW(NeverAbort, TextCompareIndex, copy.c_str(), file.c_str(), nullptr);
+  const DateValue date{2014, 2, 3};
+  const int32_t edited = api.SetValueW(file.c_str(), 4, 0, 0, &date, 0);
+  if (holder.held()) {
+    EXPECT_EQ(compared, CompareFileError);
+    EXPECT_EQ(reversed, CompareFileError);
+    EXPECT_EQ(edited, ResultFileError);
+    EXPECT_EQ(Differences(before, SnapshotAll(f, true), false), "");
+  } else {
+    EXPECT_EQ(compared, CompareEqualText);
+    EXPECT_EQ(reversed, CompareEqualText);
+    EXPECT_EQ(edited, ResultSetDone);
+    EXPECT_EQ(Differences(before, SnapshotAll(f, true), false, f.file, 2), "");
+  }
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,81 @@
+// A test-only implementation of platform/platform.h: an in-memory folder tree, a settable clock and
+// a failure schedule. Linked with the logic's sources in place of the real platform layer, it lets
+// a test make any one open, read, allocation, time conversion or stamp write fail, and counts every
+// handle and block, so that a test can show that each one opened was closed again.
+//
+// Single-threaded: the fault tests and the fuzz targets drive it from one thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/records.h"
+
+namespace pf::fake {
+
+// Every operation of the seam that can fail.
+enum class Op {
+  kFindEntry,
+  kSearchFirst,
+  kSearchNext,
+  kStampToLocal,
+  kLocalToStamp,
+  kOpenForStampEdit,
+  kReadStamp,
+  kWriteStamp,
+  kOpenForRead,
+  kReadBytes,
+  kAllocate,
+  kReadVersion,
+  kCount
+};
+inline constexpr int kOpCount = static_cast<int>(Op::kCount);
+const char* OpName(Op op);
+
+struct FakeEntry {
+  std::u16string path;  // full path, '/' as separator
+  EntryInfo info{};
+  std::string content;  // what a sequential read yields
+  bool has_version = false;
+  FileVersion version{};
+  bool writable = true;  // a stamp edit may open it
+};
+
+struct Counters {
+  int calls[kOpCount] = {};
+  int open_files = 0;     // opened and not yet closed
+  int open_searches = 0;  // started and not yet closed
+  int live_blocks = 0;    // allocated and not yet released
+  int stamp_writes = 0;   // successful stamp writes
+  int closes_of_unknown = 0;  // CloseFile/SearchClose/ReleaseBlock of something never handed out
+};
+
+// Forgets every entry, counter, failure and read sizer; the clock goes back to 0 and steps 0.
+void Reset();
+
+// Adds or replaces an entry (a file, or a folder with kAttrDirectory in its attributes).
+void AddEntry(const FakeEntry& entry);
+// The entry at `path`, or null.
+const FakeEntry* FindFake(const std::u16string& path);
+
+// Makes the `nth` call (1-based, counted from the last Reset) of `op` fail; 0 clears it.
+void FailAt(Op op, int nth);
+// Makes every call of `op` from now on fail.
+void FailAlways(Op op);
+
+// Chooses the count of every sequential read: called with the file's path and the most the caller
+// asked for, returns how many bytes to deliver (clamped to what is left and to the maximum, and
+// raised to 1 while bytes are left: a read returns 0 only at the end).
+void SetReadSizer(std::function<uint32_t(const std::u16string& path, uint32_t max)> sizer);
+
+// The millisecond clock: TickCount returns the current value and then adds `step`.
+void SetClock(uint32_t start, uint32_t step);
+
+// The offset of local time from UTC that the time conversions apply, in seconds.
+void SetLocalOffset(int64_t seconds);
+
+const Counters& Count();
+
+}  // namespace pf::fake
