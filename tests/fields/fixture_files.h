@@ -1,0 +1,23 @@
+// What the field tests need beyond the shared support: attribute bits, links, file sizes and the
+// PE fixtures that the build makes. One implementation per platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pf::test {
+
+// Adds attribute bits (hidden 0x2, system 0x4, archive 0x20, ...) where the platform keeps them;
+// false where it does not (Linux: hidden comes from a leading dot in the name).
+bool AddAttributeBits(const std::string& path, uint32_t bits);
+// Takes the archive bit away where the platform keeps it; false elsewhere.
+bool ClearArchiveBit(const std::string& path);
+// A symbolic link at `link` to `target`; false where links cannot be made.
+bool MakeSymbolicLink(const std::string& target, const std::string& link, bool to_folder);
+// Sets the file's size, growing it without writing (sparse where the file system can).
+bool SetFileSize(const std::string& path, uint64_t size);
+
+// The folder of the PE fixtures beside the test program, with a trailing separator.
+std::string FixtureFolder();
+
+}  // namespace pf::test

@@ -1,0 +1,47 @@
+#include <windows.h>
+
+#include "fixture_files.h"
+#include "plugin_library.h"
+#include "test_support.h"
+
+namespace pf::test {
+
+namespace {
+std::wstring W(const std::string& utf8) {
+  const std::u16string u = U16(utf8);
+  return std::wstring(u.begin(), u.end());
+}
+}  // namespace
+
+bool AddAttributeBits(const std::string& path, uint32_t bits) {
+  const DWORD attributes = GetFileAttributesW(W(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return SetFileAttributesW(W(path).c_str(), attributes | bits) != 0;
+}
+
+bool ClearArchiveBit(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(W(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  DWORD cleared = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE);
+  if (cleared == 0) cleared = FILE_ATTRIBUTE_NORMAL;
+  return SetFileAttributesW(W(path).c_str(), cleared) != 0;
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link, bool to_folder) {
+  const DWORD flags = (to_folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | 0x2;  // unprivileged create
+  return CreateSymbolicLinkW(W(link).c_str(), W(target).c_str(), flags) != 0;
+}
+
+bool SetFileSize(const std::string& path, uint64_t size) {
+  HANDLE file = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  const bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+  CloseHandle(file);
+  return ok;
+}
+
+std::string FixtureFolder() { return host::ProgramFolder() + "fields_fixtures\\"; }
+
+}  // namespace pf::test
