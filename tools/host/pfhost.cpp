@@ -626,15 +626,19 @@ std::string Amount(uint64_t bytes) {
 int32_t OnProgress(int32_t bytes) {
   if (bytes > 0) g_progress.done += static_cast<uint64_t>(bytes);
   if (g_progress.draw) {
-    constexpr int kBarCells = 30;
-    const uint64_t total = std::max(g_progress.total, g_progress.done);
-    const int percent = total == 0 ? 100 : static_cast<int>(g_progress.done * 100 / total);
-    const int filled = percent * kBarCells / 100;
-    std::string bar = "\rcomparing [" + std::string(static_cast<size_t>(filled), '#') +
-                      std::string(static_cast<size_t>(kBarCells - filled), '.') + "] " +
-                      Format("%3d%%  %s of %s ", percent, Amount(g_progress.done).c_str(),
-                             Amount(total).c_str());
-    Write(Stream::Err, bar);
+    std::string line;
+    if (g_progress.total == 0) {  // size unknown: the count alone
+      line = "\rcomparing: " + Amount(g_progress.done) + " read ";
+    } else {
+      constexpr int kBarCells = 30;
+      const uint64_t total = std::max(g_progress.total, g_progress.done);
+      const int percent = static_cast<int>(g_progress.done * 100 / total);
+      const int filled = percent * kBarCells / 100;
+      line = "\rcomparing [" + std::string(static_cast<size_t>(filled), '#') +
+             std::string(static_cast<size_t>(kBarCells - filled), '.') + "] " +
+             Format("%3d%%  %s of %s ", percent, Amount(g_progress.done).c_str(), Amount(total).c_str());
+    }
+    Write(Stream::Err, line);
     g_progress.drawn = true;
   }
   return InterruptRequested() ? 1 : 0;  // nonzero asks the plug-in to stop
