@@ -48,65 +48,102 @@ static_assert(kDaysBeforeGregorianMonth[1] == 0 && kDaysBeforeGregorianMonth[2] 
               kDaysBeforeGregorianMonth[3] == 59 && kDaysBeforeGregorianMonth[12] == 334 &&
               kDaysBeforeGregorianMonth[13] == 365);
 
-struct MonthAndDay {
-  int32_t month;  // 1..12
-  int32_t day;    // 1..31 from the epoch on; 0 or less before it
-};
-
-// The month search over the 0-based day of the Solar Hijri year, in closed form: from month 1, step
-// to the next month while the day is at least the current month's length, at most eleven times.
-// Days 0..185 fall in the six months of 31 days, days 186..335 in the five of 30, the rest in
-// Esfand. `day_of_year` lies in [-1460, 365]; it is negative only before the epoch, where the search
-// stops at once: month 1, and a day of 0 or less.
-constexpr MonthAndDay SolarHijriMonthSearch(int32_t day_of_year) noexcept {
-  if (day_of_year < 186) {
-    const int32_t index = (day_of_year > 0 ? day_of_year : 0) / 31;  // [0, 5]
-    return {index + 1, day_of_year - 31 * index + 1};
+// The month search, run once at compile time for every day of the year: for a 0-based day of the
+// Solar Hijri year (0..365), the 0-based month it falls in. From month 1, the search steps to the
+// next month while the day is at least the current month's length, at most eleven times; whatever
+// is left after the eleventh step lies in Esfand.
+inline constexpr std::array<uint8_t, 366> kSolarHijriMonthOfDay = [] {
+  std::array<uint8_t, 366> month_of_day{};
+  for (int32_t day_of_year = 0; day_of_year < 366; ++day_of_year) {
+    int32_t index = 0, rest = day_of_year;
+    while (index < 11 && rest >= kSolarHijriMonthLength[static_cast<std::size_t>(index)])
+      rest -= kSolarHijriMonthLength[static_cast<std::size_t>(index++)];
+    month_of_day[static_cast<std::size_t>(day_of_year)] = static_cast<uint8_t>(index);
   }
-  const int32_t index = (day_of_year - 6) / 30;  // [6, 11]: 186 = 6 x 31 = 6 x 30 + 6
-  return {index + 1, day_of_year - 30 * index - 6 + 1};
+  return month_of_day;
+}();
+
+// Days of the Solar Hijri year before the first of each month, indexed by the 0-based month.
+inline constexpr std::array<int32_t, 12> kDaysBeforeSolarHijriMonth = [] {
+  std::array<int32_t, 12> days{};
+  for (std::size_t month = 1; month < 12; ++month)
+    days[month] = days[month - 1] + kSolarHijriMonthLength[month - 1];
+  return days;
+}();
+static_assert(kSolarHijriMonthOfDay[185] == 5 && kSolarHijriMonthOfDay[186] == 6 &&
+              kSolarHijriMonthOfDay[335] == 10 && kSolarHijriMonthOfDay[336] == 11 &&
+              kSolarHijriMonthOfDay[365] == 11 && kDaysBeforeSolarHijriMonth[11] == 336);
+
+// The conversion for records before 1601, where counts can be negative and truncating division
+// differs from flooring: the steps as they read, signed 32-bit throughout. Before the epoch the
+// remaining day r is negative; the month search then stops at once (month 1, day r + 1 <= 0).
+constexpr SolarHijriDate ConvertBefore1601(int32_t year, int32_t month, int32_t day) noexcept {
+  const int32_t g = year - 1600;  // [-1600, 0]
+  int32_t d = 365 * g + (year - 1597) / 4 - (year - 1501) / 100 + (year - 1201) / 400;
+  d += kDaysBeforeGregorianMonth[static_cast<std::size_t>(month < 13 ? month : 13)];
+  if (month > 2 && ((g % 4 == 0 && g % 100 != 0) || g % 400 == 0)) d += 1;
+  const int32_t e = d + day - 80;  // [-584467, 65821]
+  int32_t r = e % kDaysPerSolarHijriCycle;
+  int32_t solar_year = kSolarHijriEpochYear + 33 * (e / kDaysPerSolarHijriCycle) +
+                       4 * (r / kDaysPerSolarHijriBlock);
+  r %= kDaysPerSolarHijriBlock;  // (-1461, 1461)
+  if (r >= 366) {
+    solar_year += (r - 1) / 365;
+    r = (r - 1) % 365;
+  }
+  int32_t index = 0;  // r: [-1460, 365]
+  while (index < 11 && r >= kSolarHijriMonthLength[static_cast<std::size_t>(index)])
+    r -= kSolarHijriMonthLength[static_cast<std::size_t>(index++)];
+  return {static_cast<uint16_t>(solar_year), static_cast<uint16_t>(index + 1),
+          static_cast<uint16_t>(r + 1)};
 }
 
 }  // namespace solar_hijri_detail
 
 // Converts the Gregorian wYear, wMonth and wDay of `record` (nothing else is read) into the Solar
 // Hijri date, writes all three fields of `result` and returns `result`. Nothing is checked and
-// nothing fails: all arithmetic is signed 32-bit with truncating division, so the result is fixed
-// for every record.
+// nothing fails; the result is that of the 33-year-cycle steps in signed 32-bit arithmetic with
+// truncating division, for every record:
 //  - From Gregorian 1600-03-20 on, with wMonth 1..12 and wDay 1..31, the result is a real date.
 //  - Before it the day count is negative and the result is month 1 with a day of 0 or less, kept
 //    modulo 2^16: 1600-03-19 gives 979-01-00, 1599-12-31 gives 979-01-65457 (day -79).
 //  - wMonth 0 counts no month; a wMonth past 12 counts the whole year, as month 13 would, so
 //    2013-13-05 and 2013-40-05 both give the date of 2014-01-05. wDay only shifts the count: day 0
 //    is the day before the first of the month.
-// Every intermediate stays within [-585000, 24000000] for all 16-bit inputs.
+// Constant time, no loop and no allocation for the records the platform fills (years from 1601 on,
+// where every count is positive and unsigned arithmetic gives the same quotients); earlier years
+// take the steps as they read, with signed arithmetic.
 constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
                                                 const SYSTEMTIME* record) noexcept {
-  const int32_t year = record->wYear;    // [0, 65535]
-  const int32_t month = record->wMonth;  // [0, 65535]
-  const int32_t g = year - 1600;         // [-1600, 63935]
-
-  // Days from Gregorian 1 January 1600 to 1 January of `year`. Each quotient truncates toward zero.
-  int32_t d = 365 * g + (year - 1597) / 4 - (year - 1501) / 100 + (year - 1201) / 400;
-  d += solar_hijri_detail::kDaysBeforeGregorianMonth[static_cast<std::size_t>(month < 13 ? month : 13)];
-  // g is a leap year exactly when `year` is (1600 is divisible by 400), for any sign of g.
-  d += (month > 2 ? IsGregorianLeapYear(year) : 0);
-
-  const int32_t e = d + record->wDay - 80;  // days since Gregorian 1600-03-20
-
-  const int32_t cycle = e / kDaysPerSolarHijriCycle;
-  int32_t r = e % kDaysPerSolarHijriCycle;  // (-12053, 12053)
-  int32_t solar_year = kSolarHijriEpochYear + 33 * cycle + 4 * (r / kDaysPerSolarHijriBlock);
-  r %= kDaysPerSolarHijriBlock;  // (-1461, 1461): day of the four-year block
-  if (r >= 366) {                // past the block's first year of 366 days
-    solar_year += (r - 1) / 365;
-    r = (r - 1) % 365;
+  if (record->wYear < 1601) [[unlikely]] {
+    *result = solar_hijri_detail::ConvertBefore1601(record->wYear, record->wMonth, record->wDay);
+    return result;
   }
-  // r: [-1460, 365], the 0-based day of the Solar Hijri year (negative before the epoch)
-  const solar_hijri_detail::MonthAndDay md = solar_hijri_detail::SolarHijriMonthSearch(r);
-  result->year = static_cast<uint16_t>(solar_year);
-  result->month = static_cast<uint16_t>(md.month);
-  result->day = static_cast<uint16_t>(md.day);
+  const uint32_t month = record->wMonth;
+  const uint32_t g = record->wYear - 1600u;  // [1, 63935]: years since 1600
+
+  // Days from 1 January 1600 to 1 January of wYear: 365 a year, one more every fourth year, one
+  // less every hundredth, one more every four-hundredth. (g + 399) / 400 = ((g + 99) / 100 + 3) / 4.
+  const uint32_t centuries = (g + 99) / 100;  // [1, 640]
+  uint32_t days = 365 * g + (g + 3) / 4 - centuries + (centuries + 3) / 4;
+  days += static_cast<uint32_t>(
+      solar_hijri_detail::kDaysBeforeGregorianMonth[month < 13 ? month : 13]);
+  if (month > 2) days += static_cast<uint32_t>(IsGregorianLeapYear(record->wYear));
+  const uint32_t e = days + record->wDay - 80;  // [286, 23417599]: days since 1600-03-20
+
+  const uint32_t cycle = e / kDaysPerSolarHijriCycle;              // [0, 1942]
+  const uint32_t day_of_cycle = e - cycle * kDaysPerSolarHijriCycle;  // [0, 12052]
+  // Year of the cycle: blocks of 1461 days hold four years each, and 4 x (day of block) / 1461 is
+  // 0 on the block's first 366 days, then 1, 2, 3 on each 365 after; the 33rd year, alone after
+  // eight blocks, gives 32. The years before it have 365 days each plus one per leap year.
+  const uint32_t year_of_cycle = 4 * day_of_cycle / kDaysPerSolarHijriBlock;  // [0, 32]
+  const uint32_t day_of_year = day_of_cycle - 365 * year_of_cycle - (year_of_cycle + 3) / 4;  // [0, 365]
+  const uint32_t month_index = solar_hijri_detail::kSolarHijriMonthOfDay[day_of_year];      // [0, 11]
+
+  result->year = static_cast<uint16_t>(kSolarHijriEpochYear + 33 * cycle + year_of_cycle);
+  result->month = static_cast<uint16_t>(month_index + 1);
+  result->day = static_cast<uint16_t>(
+      day_of_year - solar_hijri_detail::kDaysBeforeSolarHijriMonth[month_index] + 1);
   return result;
 }
 

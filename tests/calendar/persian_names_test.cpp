@@ -133,8 +133,12 @@ TEST(PersianNames, NameOfARecord) {
     const int32_t selector = c.selector;
     EXPECT_EQ(Units(PersianDateName(&record, &selector)), *c.expected);
     EXPECT_EQ(selector, c.selector);  // read, never written
-    if (c.selector == 0) EXPECT_EQ(Units(PersianWeekdayName(&record)), *c.expected);
-    if (c.selector == 1) EXPECT_EQ(Units(PersianMonthName(&record)), *c.expected);
+    if (c.selector == 0) {
+      EXPECT_EQ(Units(PersianWeekdayName(&record)), *c.expected);
+    }
+    if (c.selector == 1) {
+      EXPECT_EQ(Units(PersianMonthName(&record)), *c.expected);
+    }
   }
 }
 

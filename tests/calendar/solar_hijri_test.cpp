@@ -38,7 +38,8 @@ std::string Show(const SolarHijriDate& date) {
 }
 
 // The conversion as its steps read, loops included, keeping the counts between the steps. The
-// library computes the same in closed form; this is the yardstick it is held to.
+// library computes the same without loops (and in unsigned arithmetic from 1601 on); this is the
+// yardstick it is held to.
 struct ReferenceTrace {
   int32_t d, e, c, r6, r7, r8;
   SolarHijriDate date;
@@ -164,19 +165,6 @@ TEST(GregorianToSolarHijri, WritesAllFieldsAndReturnsResult) {
   SolarHijriDate date{0xFFFF, 0xFFFF, 0xFFFF};
   EXPECT_EQ(GregorianToSolarHijri(&date, &record), &date);
   EXPECT_EQ(Show(date), "1391-10-20");
-}
-
-// The closed-form month search against the loop, over every day of the year the conversion can
-// produce, before the epoch included.
-TEST(GregorianToSolarHijri, MonthSearchMatchesTheLoop) {
-  const int32_t kSolar[12] = {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 29};
-  for (int32_t day_of_year = -1460; day_of_year <= 365; ++day_of_year) {
-    int32_t i = 0, r = day_of_year;
-    while (i < 11 && r >= kSolar[i]) r -= kSolar[i++];
-    const auto md = solar_hijri_detail::SolarHijriMonthSearch(day_of_year);
-    ASSERT_EQ(md.month, i + 1) << day_of_year;
-    ASSERT_EQ(md.day, r + 1) << day_of_year;
-  }
 }
 
 // Every 16-bit year, before 1600 included, with months 0..14 and the largest, and the days that

@@ -1,0 +1,279 @@
+// Gregorian to Solar Hijri conversions per second, beside a bare day count from the civil date
+// (DaysFromCivil) on the same records and beside ICU's Persian calendar, with the ratios printed
+// at the end. Goals: at least 25 times ICU's rate, at least 1e8 conversions per second, and no more
+// than twice the cost of the bare day count; the conversion stays negligible beside the directory
+// lookup that precedes it in a value call (about 2.4 us here).
+//
+// Run: cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPF_BUILD_BENCH=ON
+//      cmake --build build/bench --target calendar_bench && build/bench/bin/calendar_bench
+//
+// RESULT (pasted run here)
+#include <benchmark/benchmark.h>
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calendar/gregorian.h"
+#include "calendar/persian_names.h"
+#include "calendar/solar_hijri.h"
+
+namespace {
+
+using pf::SolarHijriDate;
+using pf::SYSTEMTIME;
+
+constexpr std::size_t kRecords = 4096;
+constexpr int64_t kFirstDay = pf::DaysFromCivil(1601, 1, 1);  // the platform's range
+constexpr int64_t kLastDay = pf::DaysFromCivil(30827, 12, 31);
+
+// One input set, built once: records as the platform fills them, and the same instants as ICU
+// takes them (milliseconds since 1970 UTC), converted before timing so that ICU is not charged
+// for it.
+struct Inputs {
+  std::vector<SYSTEMTIME> records;
+  std::vector<double> icu_dates;
+};
+
+SYSTEMTIME RecordOfDay(int64_t days) {
+  const pf::CivilDate date = pf::CivilFromDays(days);
+  SYSTEMTIME record{};
+  record.wYear = static_cast<uint16_t>(date.year);
+  record.wMonth = static_cast<uint16_t>(date.month);
+  record.wDay = static_cast<uint16_t>(date.day);
+  record.wDayOfWeek = static_cast<uint16_t>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+  return record;
+}
+
+// 0: days drawn at random over the platform's whole range (branches cannot be learnt);
+// 1: consecutive days from 2000-01-01, as the files of one folder tend to be.
+const Inputs& InputSet(int64_t kind) {
+  static const Inputs sets[2] = {[] {
+                                   Inputs in;
+                                   std::mt19937_64 random(20260101);
+                                   std::uniform_int_distribution<int64_t> day(kFirstDay, kLastDay);
+                                   for (std::size_t i = 0; i < kRecords; ++i) {
+                                     const int64_t d = day(random);
+                                     in.records.push_back(RecordOfDay(d));
+                                     in.icu_dates.push_back(static_cast<double>(d) * 86400000.0);
+                                   }
+                                   return in;
+                                 }(),
+                                 [] {
+                                   Inputs in;
+                                   const int64_t first = pf::DaysFromCivil(2000, 1, 1);
+                                   for (std::size_t i = 0; i < kRecords; ++i) {
+                                     const int64_t d = first + static_cast<int64_t>(i);
+                                     in.records.push_back(RecordOfDay(d));
+                                     in.icu_dates.push_back(static_cast<double>(d) * 86400000.0);
+                                   }
+                                   return in;
+                                 }()};
+  return sets[kind];
+}
+
+void Label(benchmark::State& state) {
+  state.SetLabel(state.range(0) == 0 ? "random days 1601..30827" : "consecutive days");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRecords);
+}
+
+void BM_DaysFromCivil(benchmark::State& state) {
+  const Inputs& in = InputSet(state.range(0));
+  std::vector<int64_t> out(kRecords);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kRecords; ++i) {
+      const SYSTEMTIME& r = in.records[i];
+      out[i] = pf::DaysFromCivil(r.wYear, r.wMonth, r.wDay);
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state);
+}
+
+void BM_GregorianToSolarHijri(benchmark::State& state) {
+  const Inputs& in = InputSet(state.range(0));
+  std::vector<SolarHijriDate> out(kRecords);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kRecords; ++i) pf::GregorianToSolarHijri(&out[i], &in.records[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state);
+}
+
+// The steps as they read, with both month loops, for scale.
+SolarHijriDate* StepsAsWritten(SolarHijriDate* result, const SYSTEMTIME* record) {
+  static constexpr int32_t kGregorian[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int32_t kSolar[12] = {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 29};
+  const int32_t year = record->wYear;
+  const int32_t g = year - 1600;
+  int32_t d = 365 * g + (year - 1597) / 4 - (year - 1501) / 100 + (year - 1201) / 400;
+  for (int32_t m = 1; m < record->wMonth && m <= 12; ++m) d += kGregorian[m - 1];
+  if (record->wMonth > 2 && ((g % 4 == 0 && g % 100 != 0) || g % 400 == 0)) d += 1;
+  const int32_t e = d + record->wDay - 80;
+  int32_t r = e % 12053;
+  int32_t solar_year = 979 + 33 * (e / 12053) + 4 * (r / 1461);
+  r %= 1461;
+  if (r >= 366) {
+    solar_year += (r - 1) / 365;
+    r = (r - 1) % 365;
+  }
+  int32_t i = 0;
+  while (i < 11 && r >= kSolar[i]) r -= kSolar[i++];
+  *result = {static_cast<uint16_t>(solar_year), static_cast<uint16_t>(i + 1),
+             static_cast<uint16_t>(r + 1)};
+  return result;
+}
+
+void BM_StepsAsWritten(benchmark::State& state) {
+  const Inputs& in = InputSet(state.range(0));
+  std::vector<SolarHijriDate> out(kRecords);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kRecords; ++i) StepsAsWritten(&out[i], &in.records[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state);
+}
+
+void BM_SolarHijriToGregorian(benchmark::State& state) {
+  const Inputs& in = InputSet(state.range(0));
+  std::vector<SolarHijriDate> solar(kRecords);
+  for (std::size_t i = 0; i < kRecords; ++i) pf::GregorianToSolarHijri(&solar[i], &in.records[i]);
+  std::vector<pf::GregorianDate> out(kRecords);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kRecords; ++i)
+      pf::SolarHijriToGregorian(solar[i].year, solar[i].month, solar[i].day, &out[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state);
+}
+
+void BM_PersianMonthName(benchmark::State& state) {
+  const Inputs& in = InputSet(state.range(0));
+  std::vector<const char16_t*> out(kRecords);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kRecords; ++i) out[i] = pf::PersianMonthName(&in.records[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state);
+}
+
+std::unique_ptr<icu::Calendar> IcuPersianCalendar() {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
+      icu::TimeZone::getGMT()->clone(), icu::Locale("en@calendar=persian"), status));
+  if (U_FAILURE(status) || calendar == nullptr) return nullptr;
+  return calendar;
+}
+
+void BM_IcuPersian(benchmark::State& state) {
+  const Inputs& in = InputSet(state.range(0));
+  const std::unique_ptr<icu::Calendar> calendar = IcuPersianCalendar();
+  if (calendar == nullptr) {
+    state.SkipWithError("ICU has no Persian calendar");
+    return;
+  }
+  std::vector<SolarHijriDate> out(kRecords);
+  UErrorCode status = U_ZERO_ERROR;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kRecords; ++i) {
+      calendar->setTime(in.icu_dates[i], status);
+      out[i] = {static_cast<uint16_t>(calendar->get(UCAL_EXTENDED_YEAR, status)),
+                static_cast<uint16_t>(calendar->get(UCAL_MONTH, status) + 1),
+                static_cast<uint16_t>(calendar->get(UCAL_DATE, status))};
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  if (U_FAILURE(status)) state.SkipWithError(u_errorName(status));
+  Label(state);
+}
+
+BENCHMARK(BM_DaysFromCivil)->Arg(0)->Arg(1);
+BENCHMARK(BM_GregorianToSolarHijri)->Arg(0)->Arg(1);
+BENCHMARK(BM_StepsAsWritten)->Arg(0)->Arg(1);
+BENCHMARK(BM_SolarHijriToGregorian)->Arg(0)->Arg(1);
+BENCHMARK(BM_PersianMonthName)->Arg(0)->Arg(1);
+BENCHMARK(BM_IcuPersian)->Arg(0)->Arg(1);
+
+// Keeps the rate of every run (the median when repeated) for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const auto rate = run.counters.find("items_per_second");
+      if (rate == run.counters.end()) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median)
+        rates_[run.run_name.str()] = rate->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Rate(const std::string& name) const {
+    const auto found = rates_.find(name);
+    return found == rates_.end() ? 0.0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+// Ours against ICU on every day of the platform's range, so that the rates compare like with like.
+void PrintAgreementWithIcu() {
+  const std::unique_ptr<icu::Calendar> calendar = IcuPersianCalendar();
+  if (calendar == nullptr) return;
+  UErrorCode status = U_ZERO_ERROR;
+  int64_t differ = 0;
+  for (int64_t day = kFirstDay; day <= kLastDay; ++day) {
+    const SYSTEMTIME record = RecordOfDay(day);
+    SolarHijriDate ours{};
+    pf::GregorianToSolarHijri(&ours, &record);
+    calendar->setTime(static_cast<double>(day) * 86400000.0, status);
+    if (calendar->get(UCAL_EXTENDED_YEAR, status) != ours.year ||
+        calendar->get(UCAL_MONTH, status) + 1 != ours.month ||
+        calendar->get(UCAL_DATE, status) != ours.day)
+      ++differ;
+  }
+  std::printf("ICU and GregorianToSolarHijri differ on %lld of the %lld days 1601-01-01..30827-12-31%s\n",
+              static_cast<long long>(differ), static_cast<long long>(kLastDay - kFirstDay + 1),
+              U_FAILURE(status) ? " (ICU reported an error)" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\n");
+  for (const char* arg : {"0", "1"}) {
+    const double ours = reporter.Rate(std::string("BM_GregorianToSolarHijri/") + arg);
+    const double civil = reporter.Rate(std::string("BM_DaysFromCivil/") + arg);
+    const double icu = reporter.Rate(std::string("BM_IcuPersian/") + arg);
+    if (ours <= 0.0) continue;
+    std::printf("%s: %.3g conversions/s (%.2f ns each, %.5f%% of a 2.4 us lookup)",
+                arg[0] == '0' ? "random days    " : "consecutive days", ours, 1e9 / ours,
+                100.0 * (1e9 / ours) / 2400.0);
+    if (icu > 0.0) std::printf("; %.1fx ICU's %.3g/s", ours / icu, icu);
+    if (civil > 0.0) std::printf("; cost %.2fx a bare DaysFromCivil", civil / ours);
+    std::printf("\n");
+  }
+  if (std::getenv("PF_BENCH_NO_AGREEMENT") == nullptr) PrintAgreementWithIcu();
+  return 0;
+}
