@@ -47,9 +47,11 @@ constexpr std::string_view kUsage =
     "\n"
     "exit status: 0 done (compare: same text), 1 compare: the texts differ, 2 error\n";
 
-// Fields shown when `show` is given none.
-const char* const kDefaultFields[] = {"size", "writedate", "writetime", "Fa, Month",
-                                      "Fa, Day of the Week", "file type", "JPG+RAW present"};
+// Fields shown when `show` is given none. The Persian names belong to the creation date, so it
+// stands beside them.
+const char* const kDefaultFields[] = {"size",      "writedate",           "writetime",
+                                      "creationdate", "Fa, Month",        "Fa, Day of the Week",
+                                      "file type", "JPG+RAW present"};
 
 int Fail(const std::string& message) {
   Write(Stream::Err, "pfhost: " + message + "\n");
