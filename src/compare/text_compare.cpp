@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>  // SSE2: every x86-64 processor has it
+#endif
+
 #include "persianfields.h"
 
 namespace pf {
@@ -76,10 +80,46 @@ class ProgressCheck {
 
 }  // namespace
 
-size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t count) {
+namespace {
+
+#if defined(__SSE2__)
+// Mask of the differing bytes among the 64 at `a` and `b`: bit k for byte k.
+inline uint64_t DifferMask64(const uint8_t* a, const uint8_t* b) {
+  uint64_t equal = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * part));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * part));
+    equal |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))} << (16 * part);
+  }
+  return ~equal;
+}
+
+// Length of the common prefix, 128 bytes per round. Nearly every line of a text is shorter than
+// that, so the round that meets the line end is the first one, the loop's exit is foreseeable, and
+// the place of the difference comes without a branch; identical stretches go at memory speed.
+inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t count) {
   size_t k = 0;
-  // Four words per round: most runs between two line ends are a few dozen bytes long, and long
-  // ones (identical stretches) should go at the speed of memory.
+  while (k + 128 <= count) {
+    const uint64_t low = DifferMask64(a + k, b + k);
+    const uint64_t high = DifferMask64(a + k + 64, b + k + 64);
+    if ((low | high) != 0) {
+      return k + (low != 0 ? static_cast<size_t>(std::countr_zero(low))
+                           : 64 + static_cast<size_t>(std::countr_zero(high)));
+    }
+    k += 128;
+  }
+  while (k + 8 <= count) {
+    const uint64_t d = Load8(a + k) ^ Load8(b + k);
+    if (d != 0) return k + FirstDifferingByte(d);
+    k += 8;
+  }
+  while (k < count && a[k] == b[k]) ++k;
+  return k;
+}
+#else
+// Length of the common prefix, four 8-byte words per round.
+inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t k = 0;
   while (k + 32 <= count) {
     const uint64_t d0 = Load8(a + k) ^ Load8(b + k);
     const uint64_t d1 = Load8(a + k + 8) ^ Load8(b + k + 8);
@@ -100,6 +140,13 @@ size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t count) {
   }
   while (k < count && a[k] == b[k]) ++k;
   return k;
+}
+#endif
+
+}  // namespace
+
+size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t count) {
+  return CommonPrefixInline(a, b, count);
 }
 
 // Equal runs are taken whole. That gives the step-by-step walk's state because inside a run both
@@ -126,16 +173,20 @@ void WalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* seco
       continue;
     }
     const uint32_t room = first_count - i < second_count - j ? first_count - i : second_count - j;
-    const auto run = static_cast<uint32_t>(CommonPrefix(first + i, second + j, room));
+    const auto run = static_cast<uint32_t>(CommonPrefixInline(first + i, second + j, room));
     if (run > 0) {
       i += run;
       j += run;
       cr1 = cr2 = first[i - 1] == kCr;
-      if (i == first_count && run >= 2 && first[i - 1] == kLf && first[i - 2] == kCr) {
-        --j;  // side 2's LF is still pending, after its CR
-        cr2 = true;
+      if (run == room) {  // a side has no pending byte left
+        if (i == first_count && run >= 2 && first[i - 1] == kLf && first[i - 2] == kCr) {
+          --j;  // side 2's LF is still pending, after its CR
+          cr2 = true;
+        }
+        continue;
       }
-      continue;
+      if (cr1) continue;  // the next step may skip an LF
+      // Otherwise the next step compares the two differing bytes that ended the run.
     }
     const uint8_t x = first[i];
     const uint8_t y = second[j];
@@ -145,6 +196,16 @@ void WalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* seco
       ++j;
       cr1 = x == kCr;
       cr2 = y == kCr;
+      // The next step is nearly always the skip of the LF that follows that CR; take it here.
+      if (i < first_count && j < second_count) {
+        if (cr1 && first[i] == kLf) {
+          ++i;
+          cr1 = false;
+        } else if (cr2 && second[j] == kLf) {
+          ++j;
+          cr2 = false;
+        }
+      }
       continue;
     }
     result = CompareDifferent;
