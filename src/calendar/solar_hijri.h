@@ -120,7 +120,7 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
     return result;
   }
   const uint32_t month = record->wMonth;
-  const uint32_t g = record->wYear - 1600u;  // [1, 63935]: years since 1600
+  const uint32_t g = record->wYear - 1600u;  // [1, 63935]: years since 1600 (g leap iff wYear is)
 
   // Days from 1 January 1600 to 1 January of wYear: 365 a year, one more every fourth year, one
   // less every hundredth, one more every four-hundredth. (g + 399) / 400 = ((g + 99) / 100 + 3) / 4.
@@ -128,7 +128,11 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   uint32_t days = 365 * g + (g + 3) / 4 - centuries + (centuries + 3) / 4;
   days += static_cast<uint32_t>(
       solar_hijri_detail::kDaysBeforeGregorianMonth[month < 13 ? month : 13]);
-  if (month > 2) days += static_cast<uint32_t>(IsGregorianLeapYear(record->wYear));
+  // The leap day from March on. wYear is a leap year when divisible by 4 and not by 100, unless by
+  // 400 (by 100 and by 16); bitwise operators keep it free of branches, which random years defeat.
+  const uint32_t year = record->wYear;
+  const bool leap = ((year & 3) == 0) & ((year % 100 != 0) | ((year & 15) == 0));
+  days += static_cast<uint32_t>((month > 2) & leap);
   const uint32_t e = days + record->wDay - 80;  // [286, 23417599]: days since 1600-03-20
 
   const uint32_t cycle = e / kDaysPerSolarHijriCycle;              // [0, 1942]
