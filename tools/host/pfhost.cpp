@@ -452,8 +452,13 @@ bool ParseColumn(const Catalogue& catalogue, const std::string& spec, Column* co
 int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   std::vector<Column> columns;
   std::vector<std::string> paths;
+  bool options = true;  // "--" ends them, for a file whose name begins with "-"
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-f" || args[i] == "--field") {
+    if (!options) {
+      paths.push_back(args[i]);
+    } else if (args[i] == "--") {
+      options = false;
+    } else if (args[i] == "-f" || args[i] == "--field") {
       if (i + 1 == args.size()) return UsageError(args[i] + " needs a field");
       Column column;
       std::string error;
@@ -561,8 +566,11 @@ bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
 int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   bool persian = false;
   std::vector<std::string> words;
+  bool options = true;  // "--" ends them, for a file whose name begins with "-"
   for (const std::string& arg : args) {
-    if (arg == "--persian") persian = true;
+    if (!options) words.push_back(arg);
+    else if (arg == "--") options = false;
+    else if (arg == "--persian") persian = true;
     else if (arg == "--gregorian") persian = false;
     else if (arg.size() > 1 && arg[0] == '-') return UsageError("set: unknown option " + arg);
     else words.push_back(arg);
