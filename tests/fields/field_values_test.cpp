@@ -375,15 +375,16 @@ TEST_F(FieldValues, AttributeBitsOnlyWindowsKeeps) {
   if (!test::IsWindows()) GTEST_SKIP() << "Linux keeps no system or archive bit to set";
   const std::string system = Make("system.txt");
   ASSERT_TRUE(test::AddAttributeBits(system, 0x4));
-  const std::string unarchived = Make("unarchived.txt");
-  ASSERT_TRUE(test::ClearArchiveBit(unarchived));
-  ValueBuffer sys, arc, word;
+  ValueBuffer sys, word;
   ASSERT_EQ(GetValue(system, 13, &sys), Boolean);
   EXPECT_EQ(sys.As<int32_t>(), 4);
-  ASSERT_EQ(GetValue(unarchived, 10, &arc), Boolean);
-  EXPECT_EQ(arc.As<int32_t>(), 0);
   ASSERT_EQ(GetValue(system, 8, &word), Numeric32);
   EXPECT_EQ(word.As<int32_t>() & 0x4, 0x4);
+  const std::string unarchived = Make("unarchived.txt");
+  if (!test::ClearArchiveBit(unarchived)) GTEST_SKIP() << "the archive bit cannot be cleared on this file system";
+  ValueBuffer arc;
+  ASSERT_EQ(GetValue(unarchived, 10, &arc), Boolean);
+  EXPECT_EQ(arc.As<int32_t>(), 0);
 }
 
 TEST_F(FieldValues, SparseFileOnLinux) {

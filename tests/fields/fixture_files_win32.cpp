@@ -13,21 +13,30 @@ std::wstring W(const std::string& utf8) {
 }
 }  // namespace
 
+// Attributes are set and read back: Wine keeps some of them only where the file system can store
+// them, so a change that does not stick counts as not made.
+bool SetAttributesChecked(const std::string& path, DWORD attributes) {
+  if (!SetFileAttributesW(W(path).c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes)) return false;
+  const DWORD now = GetFileAttributesW(W(path).c_str());
+  const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  return now != INVALID_FILE_ATTRIBUTES && (now & kept) == (attributes & kept);
+}
+
 bool AddAttributeBits(const std::string& path, uint32_t bits) {
   const DWORD attributes = GetFileAttributesW(W(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  return SetFileAttributesW(W(path).c_str(), attributes | bits) != 0;
+  return SetAttributesChecked(path, attributes | bits);
 }
 
 bool ClearArchiveBit(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(W(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  DWORD cleared = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE);
-  if (cleared == 0) cleared = FILE_ATTRIBUTE_NORMAL;
-  return SetFileAttributesW(W(path).c_str(), cleared) != 0;
+  return SetAttributesChecked(path, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
 }
 
 bool MakeSymbolicLink(const std::string& target, const std::string& link, bool to_folder) {
+  // Wine makes the link, but its lookups cannot see it afterwards.
+  if (UnderWine()) return false;
   const DWORD flags = (to_folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | 0x2;  // unprivileged create
   return CreateSymbolicLinkW(W(link).c_str(), W(target).c_str(), flags) != 0;
 }

@@ -8,8 +8,14 @@ namespace {
 
 // FindFirstFileW reads '*', '?', '<', '>' and '"' as wildcards; none of them can stand in a
 // Windows name, so a path that holds one names nothing, rather than whatever the pattern matches.
+// The long-path prefix \\?\ is no wildcard.
+const char16_t* SkipLongPathPrefix(const char16_t* path) {
+  const bool prefixed = path[0] == u'\\' && path[1] == u'\\' && path[2] == u'?' && path[3] == u'\\';
+  return prefixed ? path + 4 : path;
+}
+
 bool HasWildcard(const char16_t* path) {
-  for (; *path != 0; ++path) {
+  for (path = SkipLongPathPrefix(path); *path != 0; ++path) {
     switch (*path) {
       case u'*': case u'?': case u'<': case u'>': case u'"': return true;
       default: break;
@@ -50,7 +56,7 @@ Search* SearchFirst(const char16_t* pattern, MatchName* first) {
   const char16_t* end = pattern;
   while (*end != 0) ++end;
   const bool stem_form = end - pattern >= 2 && end[-1] == u'*' && end[-2] == u'.';
-  for (const char16_t* p = pattern; p < end - (stem_form ? 1 : 0); ++p) {
+  for (const char16_t* p = SkipLongPathPrefix(pattern); p < end - (stem_form ? 1 : 0); ++p) {
     if (*p == u'*' || *p == u'?' || *p == u'<' || *p == u'>' || *p == u'"') return nullptr;
   }
   WIN32_FIND_DATAW data;
