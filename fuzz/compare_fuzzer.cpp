@@ -1,0 +1,158 @@
+// The comparison against a one-shot walk over both whole inputs. The fuzzer chooses the two texts
+// (with runs that make them longer than a read), the size of every read, a read that fails, a
+// clock and a report that answers "abort". Whatever the read sizes, the result must be that of the
+// whole-input walk; a failed read gives 0 and an abort -2. Every read must land inside its buffer,
+// ask for at most 32768 bytes, and never follow the end or a failure of its stream.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "compare/text_compare.h"
+#include "fuzz_input.h"
+#include "persianfields.h"
+
+namespace pf::fuzz {
+namespace {
+
+constexpr uint8_t kCR = 13, kLF = 10;
+
+// The walk over both whole inputs, as the interface defines it, with no reads at all.
+int32_t WholeWalk(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  bool cr1 = false, cr2 = false;
+  int32_t result = CompareIdentical;
+  while (i < a.size() && j < b.size()) {
+    const auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[j]);
+    if (cr1 && x == kLF) { ++i, cr1 = false; continue; }
+    if (cr2 && y == kLF) { ++j, cr2 = false; continue; }
+    if (x != y) {
+      if ((x == kCR && y == kLF) || (x == kLF && y == kCR)) result = CompareEqualText;
+      else return CompareDifferent;
+    }
+    cr1 = x == kCR, cr2 = y == kCR;
+    ++i, ++j;
+  }
+  // One side is finished: the other may hold only the LF of a CR LF whose CR it took last.
+  const std::string& rest = i < a.size() ? a : b;
+  const size_t left = i < a.size() ? a.size() - i : b.size() - j;
+  const bool cr = i < a.size() ? cr1 : cr2;
+  if (left == 0) return result;
+  if (left == 1 && cr && static_cast<uint8_t>(rest[rest.size() - 1]) == kLF) return result;
+  return CompareDifferent;
+}
+
+// A text: literal bytes, except that 0xFF n_lo n_hi v stands for n + 1 copies of v.
+std::string Text(FuzzInput& in, size_t encoded) {
+  const std::string code = in.Bytes(encoded);
+  std::string out;
+  for (size_t k = 0; k < code.size(); ++k) {
+    if (static_cast<uint8_t>(code[k]) == 0xFF && k + 3 < code.size()) {
+      const size_t n = static_cast<uint8_t>(code[k + 1]) | (static_cast<uint8_t>(code[k + 2]) << 8);
+      out.append(n + 1, code[k + 3]);
+      k += 3;
+    } else {
+      out += code[k];
+    }
+  }
+  return out;
+}
+
+struct Run;
+
+struct Stream {
+  Run* run;
+  const std::string* bytes;
+  size_t position = 0;
+  bool ended = false;
+  bool failed = false;
+  const uint8_t* buffer;
+};
+
+struct Run {
+  FuzzInput* sizes;
+  int reads = 0;
+  int fail_at = 0;        // the read (1-based, both streams counted) that fails; 0 none
+  bool failure_happened = false;
+  uint32_t clock = 0, clock_step = 0;
+  int reports = 0, abort_at = 0;  // the report (1-based) that answers "abort"; 0 none
+  bool aborted = false;
+  uint64_t reported = 0, first_read = 0;
+  Stream streams[2];
+};
+
+bool Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+  Stream& s = *static_cast<Stream*>(context);
+  Run& run = *s.run;
+  PF_FUZZ_CHECK(!s.ended && !s.failed, "a stream read after its end or a failure");
+  PF_FUZZ_CHECK(max >= 1 && max <= kCompareReadBytes, "read of %u bytes", max);
+  PF_FUZZ_CHECK(into >= s.buffer && into + max <= s.buffer + kCompareBufferBytes, "read outside its buffer");
+  if (++run.reads == run.fail_at) {
+    run.failure_happened = true;
+    s.failed = true;
+    return false;
+  }
+  const size_t left = s.bytes->size() - s.position;
+  size_t n = left < max ? left : max;
+  if (n > 0 && run.sizes->left() > 0) n = 1 + run.sizes->U16() % n;  // a short read
+  std::copy_n(s.bytes->data() + s.position, n, into);
+  s.position += n;
+  if (&s == &run.streams[0]) run.first_read += n;
+  if (n == 0) s.ended = true;
+  *count = static_cast<uint32_t>(n);
+  return true;
+}
+
+uint32_t Now(void* context) {
+  Run& run = *static_cast<Run*>(context);
+  const uint32_t now = run.clock;
+  run.clock += run.clock_step;
+  return now;
+}
+
+int32_t Report(void* context, int32_t bytes) {
+  Run& run = *static_cast<Run*>(context);
+  PF_FUZZ_CHECK(bytes >= 0, "negative report");
+  run.reported += static_cast<uint64_t>(bytes);
+  PF_FUZZ_CHECK(run.reported <= run.first_read, "reported more bytes than were read from the first stream");
+  if (++run.reports == run.abort_at) {
+    run.aborted = true;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace pf::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace pf;
+  using namespace pf::fuzz;
+  FuzzInput in(data, size);
+  const uint8_t mode = in.Byte();
+  Run run;
+  run.fail_at = (mode & 1) ? in.Byte() + 1 : 0;
+  run.abort_at = (mode & 2) ? in.Byte() % 8 + 1 : 0;
+  run.clock = in.U32();
+  run.clock_step = (mode & 4) ? 501 : in.Byte() * 4u;  // 501: every check reports
+  const std::string a = Text(in, in.U16() % 4096);
+  const std::string b = Text(in, in.U16() % 4096);
+  run.sizes = &in;  // the rest of the input chooses the read sizes
+
+  std::vector<uint8_t> first(kCompareBufferBytes), second(kCompareBufferBytes);
+  run.streams[0] = Stream{&run, &a, 0, false, false, first.data()};
+  run.streams[1] = Stream{&run, &b, 0, false, false, second.data()};
+  const CompareSeam seam{{&run.streams[0], Read}, {&run.streams[1], Read}, {&run, Now}, {&run, Report}};
+  const int32_t result = CompareTextStreams(seam, first.data(), second.data());
+
+  const int32_t expected = WholeWalk(a, b);
+  if (run.aborted) {
+    PF_FUZZ_CHECK(result == CompareAborted, "abort answered, result %d", result);
+  } else if (run.failure_happened) {
+    PF_FUZZ_CHECK(result == CompareDifferent, "a read failed, result %d", result);
+  } else {
+    PF_FUZZ_CHECK(result == expected, "result %d, whole walk %d (sizes %zu, %zu)", result, expected, a.size(), b.size());
+  }
+  return 0;
+}
