@@ -13,7 +13,8 @@
 #                   read()s and memcmp (the limit for our reads).
 # LF against CR LF: ours against `diff -q --strip-trailing-cr`, and against the careful pass
 #                   walked one byte at a time.
-# Speeds are bytes of the first file per second; each figure is the best of REPEAT runs (default 3).
+# Speeds are bytes of the LF file per second, by wall time and by CPU time (user + system, from
+# `perf stat` where it works); each figure is the best of REPEAT runs (default 3).
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,55 +46,76 @@ for f in "$lf" "$copy" "$crlf" "$lf" "$copy" "$crlf"; do cat "$f" > /dev/null; d
 
 now_ns() { date +%s%N; }
 
-# best_seconds EXPECTED_OUTPUT_OR_STATUS CMD...: the best wall time of $repeat runs; the command's
-# printed result (or exit status, for cmp and diff) must be the expected one every time.
-best_seconds() {
-  expected=$1
-  shift
-  best=
+# CPU time (user + system) comes from `perf stat -e task-clock` when it works here: on a machine
+# that other work keeps busy, it shows what wall time hides.
+cpu_file=$data/.task-clock
+if perf stat -x, -e task-clock -o "$cpu_file" true > /dev/null 2>&1; then has_perf=1; else has_perf=0; fi
+
+# measure NAME EXPECTED CMD...: runs CMD $repeat times; the answer it prints (or its exit status,
+# for cmp and diff) must be EXPECTED every time. Sets NAME_wall and NAME_cpu to the best wall and
+# CPU times in nanoseconds (CPU 0 without perf).
+measure() {
+  name=$1
+  expected=$2
+  shift 2
+  best_wall=
+  best_cpu=
   i=0
   while [ $i -lt "$repeat" ]; do
     start=$(now_ns)
     set +e
-    out=$("$@" 2>&1)
+    if [ $has_perf = 1 ]; then
+      out=$(perf stat -x, -e task-clock -o "$cpu_file" -- "$@" 2>&1)
+    else
+      out=$("$@" 2>&1)
+    fi
     status=$?
     set -e
     end=$(now_ns)
     got=${out:-$status}
     [ "$got" = "$expected" ] || { echo "unexpected answer '$got' (want '$expected') from: $*" >&2; exit 1; }
-    t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    wall=$((end - start))
+    cpu=0
+    if [ $has_perf = 1 ]; then
+      cpu=$(awk -F, '/task-clock/ { printf "%d", $1 * 1000000 }' "$cpu_file")
+    fi
+    if [ -z "$best_wall" ] || [ "$wall" -lt "$best_wall" ]; then best_wall=$wall; fi
+    if [ -z "$best_cpu" ] || [ "$cpu" -lt "$best_cpu" ]; then best_cpu=$cpu; fi
     i=$((i + 1))
   done
-  echo "$best"
+  eval "${name}_wall=$best_wall ${name}_cpu=$best_cpu"
 }
 
-gbps() { awk -v b="$size" -v ns="$1" 'BEGIN { printf "%.2f", b / ns }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+gbps() { awk -v b="$size" -v ns="$1" 'BEGIN { if (ns > 0) printf "%.2f", b / ns; else printf "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else printf "-" }'; }
+row() { printf '%-46s %9s %9s %9s\n' "$1" "$(gbps "$2")" "$(gbps "$3")" "$(ratio "$2" 1e9)"; }
 
 echo "files: $size bytes of LF text ($(stat -c %s "$crlf") as CR LF), best of $repeat, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 
-ours_same=$(best_seconds 1 "$driver" plugin "$lf" "$copy")
-bare_same=$(best_seconds 1 "$driver" bare "$lf" "$copy")
-cmp_same=$(best_seconds 0 cmp -s "$lf" "$copy")
-ours_ends=$(best_seconds 100 "$driver" plugin "$lf" "$crlf")
-ours_ends_swapped=$(best_seconds 100 "$driver" plugin "$crlf" "$lf")
-walk_ends=$(best_seconds 100 "$driver" bytewalk "$lf" "$crlf")
-diff_ends=$(best_seconds 0 diff -q --strip-trailing-cr "$lf" "$crlf")
+measure ours_same 1 "$driver" plugin "$lf" "$copy"
+measure bare_same 1 "$driver" bare "$lf" "$copy"
+measure cmp_same 0 cmp -s "$lf" "$copy"
+measure ours_ends 100 "$driver" plugin "$lf" "$crlf"
+measure ours_swap 100 "$driver" plugin "$crlf" "$lf"
+measure walk_ends 100 "$driver" bytewalk "$lf" "$crlf"
+measure diff_ends 0 diff -q --strip-trailing-cr "$lf" "$crlf"
 
-printf '\n%-44s %8s %8s\n' "identical files" "GB/s" "seconds"
-printf '%-44s %8s %8.3f\n' "ours (ContentCompareFilesW, dlopen)" "$(gbps "$ours_same")" "$(ratio "$ours_same" 1e9)"
-printf '%-44s %8s %8.3f\n' "bare 32768-byte read() + memcmp loop" "$(gbps "$bare_same")" "$(ratio "$bare_same" 1e9)"
-printf '%-44s %8s %8.3f\n' "cmp -s" "$(gbps "$cmp_same")" "$(ratio "$cmp_same" 1e9)"
-printf '%-44s %8s %8s\n' "LF against CR LF" "GB/s" "seconds"
-printf '%-44s %8s %8.3f\n' "ours (first file LF)" "$(gbps "$ours_ends")" "$(ratio "$ours_ends" 1e9)"
-printf '%-44s %8s %8.3f\n' "ours (first file CR LF; bytes of the LF file)" "$(gbps "$ours_ends_swapped")" "$(ratio "$ours_ends_swapped" 1e9)"
-printf '%-44s %8s %8.3f\n' "careful pass walked byte by byte" "$(gbps "$walk_ends")" "$(ratio "$walk_ends" 1e9)"
-printf '%-44s %8s %8.3f\n' "diff -q --strip-trailing-cr" "$(gbps "$diff_ends")" "$(ratio "$diff_ends" 1e9)"
+printf '\n%-46s %9s %9s %9s\n' "identical files" "GB/s wall" "GB/s CPU" "s wall"
+row "ours (ContentCompareFilesW through dlopen)" "$ours_same_wall" "$ours_same_cpu"
+row "bare 32768-byte read() + memcmp loop" "$bare_same_wall" "$bare_same_cpu"
+row "cmp -s" "$cmp_same_wall" "$cmp_same_cpu"
+printf '%-46s %9s %9s %9s\n' "LF against CR LF" "GB/s wall" "GB/s CPU" "s wall"
+row "ours" "$ours_ends_wall" "$ours_ends_cpu"
+row "ours, CR LF file first" "$ours_swap_wall" "$ours_swap_cpu"
+row "careful pass walked byte by byte" "$walk_ends_wall" "$walk_ends_cpu"
+row "diff -q --strip-trailing-cr" "$diff_ends_wall" "$diff_ends_cpu"
 
+# ratios of speeds (wall, then CPU)
+both() { echo "$(ratio "$2" "$1") wall, $(ratio "$4" "$3") CPU"; }
 echo
-echo "identical:   ours / bare loop speed = $(ratio "$bare_same" "$ours_same")   (goal >= 0.95)"
-echo "identical:   ours / cmp -s speed    = $(ratio "$cmp_same" "$ours_same")"
-echo "line ends:   ours / ours identical  = $(ratio "$ours_same" "$ours_ends")   (goal >= 0.50)"
-echo "line ends:   ours / diff speed      = $(ratio "$diff_ends" "$ours_ends")   (goal >= 15)"
-echo "line ends:   ours / byte walk speed = $(ratio "$walk_ends" "$ours_ends")"
+echo "identical:  ours / bare loop    $(both "$ours_same_wall" "$bare_same_wall" "$ours_same_cpu" "$bare_same_cpu")   (goal >= 0.95)"
+echo "identical:  ours / cmp -s       $(both "$ours_same_wall" "$cmp_same_wall" "$ours_same_cpu" "$cmp_same_cpu")"
+echo "line ends:  ours / identical    $(both "$ours_ends_wall" "$ours_same_wall" "$ours_ends_cpu" "$ours_same_cpu")   (goal >= 0.5)"
+echo "line ends:  ours / diff         $(both "$ours_ends_wall" "$diff_ends_wall" "$ours_ends_cpu" "$diff_ends_cpu")   (goal >= 15)"
+echo "line ends:  ours / byte walk    $(both "$ours_ends_wall" "$walk_ends_wall" "$ours_ends_cpu" "$walk_ends_cpu")"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -83,28 +83,32 @@ class ProgressCheck {
 namespace {
 
 #if defined(__SSE2__)
+// Mask of the equal bytes among the 16 at `a` and `b`: bit k for byte k.
+inline uint64_t EqualMask16(const uint8_t* a, const uint8_t* b) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+}
+
 // Mask of the differing bytes among the 64 at `a` and `b`: bit k for byte k.
 inline uint64_t DifferMask64(const uint8_t* a, const uint8_t* b) {
-  uint64_t equal = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * part));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * part));
-    equal |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))} << (16 * part);
-  }
-  return ~equal;
+  return ~(EqualMask16(a, b) | EqualMask16(a + 16, b + 16) << 16 |
+           EqualMask16(a + 32, b + 32) << 32 | EqualMask16(a + 48, b + 48) << 48);
 }
 
 // Length of the common prefix, 128 bytes per round. Nearly every line of a text is shorter than
 // that, so the round that meets the line end is the first one, the loop's exit is foreseeable, and
 // the place of the difference comes without a branch; identical stretches go at memory speed.
-inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t count) {
+[[gnu::always_inline]] inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t count) {
   size_t k = 0;
   while (k + 128 <= count) {
     const uint64_t low = DifferMask64(a + k, b + k);
     const uint64_t high = DifferMask64(a + k + 64, b + k + 64);
     if ((low | high) != 0) {
-      return k + (low != 0 ? static_cast<size_t>(std::countr_zero(low))
-                           : 64 + static_cast<size_t>(std::countr_zero(high)));
+      // countr_zero(0) is 64, so this is the place in `low`, or 64 plus the place in `high`.
+      const auto in_low = static_cast<size_t>(std::countr_zero(low));
+      const auto in_high = static_cast<size_t>(std::countr_zero(high));
+      return k + in_low + static_cast<size_t>(low == 0) * in_high;
     }
     k += 128;
   }
@@ -116,9 +120,89 @@ inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t coun
   while (k < count && a[k] == b[k]) ++k;
   return k;
 }
+
+// Mask of the CR and LF bytes among the 64 at `a`: bit k for byte k.
+inline uint64_t LineEndMask64(const uint8_t* a) {
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
+  uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * part));
+    const __m128i end = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
+    mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(end))} << (16 * part);
+  }
+  return mask;
+}
+
+// Whether the first `length` (below 128) bytes at `a` and `b` are equal; reads 128 bytes of each.
+inline bool EqualBelow128(const uint8_t* a, const uint8_t* b, uint32_t length) {
+  const uint64_t low = DifferMask64(a, b);
+  const uint64_t high = DifferMask64(a + 64, b + 64);
+  const uint64_t low_part = length >= 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+  const uint64_t high_part = length > 64 ? (uint64_t{1} << (length - 64)) - 1 : 0;
+  return ((low & low_part) | (high & high_part)) == 0;
+}
+
+// How far apart the walk may look ahead while taking whole lines.
+constexpr uint32_t kLineMargin = 256;
+
+// Takes whole lines: the bytes up to side 1's next CR or LF, equal on both sides, then one line
+// end of CR, LF or CR LF on each side, stepped exactly as the byte walk steps it. Runs while both
+// sides hold kLineMargin bytes or more, and hands back (with the state the byte walk would have)
+// at a line that is long, differs, or does not end in CR or LF on side 2. Expects that neither
+// pending-CR flag is set in front of an LF, so that the next step compares a pair.
+//
+// A text against its copy with other line ends is a run of such lines; walking it this way keeps
+// the two sides' positions free of the wait for the comparison of each line, which the processor
+// checks on the side.
+inline void WalkLines(const uint8_t* a, uint32_t na, const uint8_t* b, uint32_t nb, uint32_t& i,
+                      uint32_t& j, bool& cr1, bool& cr2, int32_t& result) {
+  if (na - i < kLineMargin || nb - j < kLineMargin) return;
+  const uint32_t last1 = na - kLineMargin;
+  const uint32_t last2 = nb - kLineMargin;
+  uint32_t base = i;
+  uint64_t ends = LineEndMask64(a + base);
+  while (i <= last1 && j <= last2) {
+    if (i - base >= 64) {
+      base = i;
+      ends = LineEndMask64(a + base);
+    }
+    uint64_t pending = ends >> (i - base);
+    uint32_t from = i;
+    while (pending == 0) {
+      base += 64;
+      if (base - i >= 128) return;  // a long line: the step walk takes it
+      ends = LineEndMask64(a + base);
+      pending = ends;
+      from = base;
+    }
+    const uint32_t p = from + static_cast<uint32_t>(std::countr_zero(pending));
+    const uint32_t length = p - i;
+    const uint32_t q = j + length;
+    if (length >= 128 || !EqualBelow128(a + i, b + j, length)) return;
+    // The line's bytes are equal and hold no CR or LF: after them no flag is set.
+    if (length != 0) cr1 = cr2 = false;
+    i = p;
+    j = q;
+    const uint8_t end1 = a[p];
+    const uint8_t end2 = b[q];
+    if (end2 != kCr && end2 != kLf) return;  // a difference: the step walk meets it
+    if (end1 != end2) result = CompareEqualText;
+    // The pair of line ends, then the LF skips of the byte walk, side 1 first; both sides still
+    // hold bytes after them (the margin), so every step happens as in the byte walk.
+    cr1 = end1 == kCr;
+    cr2 = end2 == kCr;
+    const bool skip1 = cr1 && a[p + 1] == kLf;
+    const bool skip2 = cr2 && b[q + 1] == kLf;
+    i = p + 1 + skip1;
+    j = q + 1 + skip2;
+    cr1 = cr1 && !skip1;  // still set only in front of a byte other than LF
+    cr2 = cr2 && !skip2;
+  }
+}
 #else
 // Length of the common prefix, four 8-byte words per round.
-inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t count) {
+[[gnu::always_inline]] inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t count) {
   size_t k = 0;
   while (k + 32 <= count) {
     const uint64_t d0 = Load8(a + k) ^ Load8(b + k);
@@ -141,6 +225,10 @@ inline size_t CommonPrefixInline(const uint8_t* a, const uint8_t* b, size_t coun
   while (k < count && a[k] == b[k]) ++k;
   return k;
 }
+
+// Without SSE2 the step walk takes every line by block compares alone.
+inline void WalkLines(const uint8_t*, uint32_t, const uint8_t*, uint32_t, uint32_t&, uint32_t&,
+                      bool&, bool&, int32_t&) {}
 #endif
 
 }  // namespace
@@ -172,6 +260,9 @@ void WalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* seco
       cr2 = false;
       continue;
     }
+    WalkLines(first, first_count, second, second_count, i, j, cr1, cr2, result);
+    if (i >= first_count || j >= second_count) break;
+    if ((cr1 && first[i] == kLf) || (cr2 && second[j] == kLf)) continue;
     const uint32_t room = first_count - i < second_count - j ? first_count - i : second_count - j;
     const auto run = static_cast<uint32_t>(CommonPrefixInline(first + i, second + j, room));
     if (run > 0) {

@@ -263,6 +263,62 @@ TEST(TextCompareWalk, MatchesTheByteWalkStateForState) {
   }
 }
 
+// The same on texts long enough for whole lines to be taken at once: lines of 0 to 200 bytes
+// with every kind of line end, the other side's line ends rewritten, sometimes a byte changed
+// near a line end, cut and started anywhere.
+TEST(TextCompareWalk, MatchesTheByteWalkOnLongLines) {
+  std::mt19937 rng(4242);
+  const char* kEnds[] = {"\n", "\r\n", "\r", "\n\r", "\r\r", "\n\n", "\r\n\n", ""};
+  for (int round = 0; round < 20000; ++round) {
+    std::string a;
+    std::string b;
+    const size_t target = 200 + rng() % 3000;
+    const int style_a = static_cast<int>(rng() % 8);
+    const int style_b = static_cast<int>(rng() % 8);
+    while (a.size() < target) {
+      const size_t length = rng() % 4 == 0 ? rng() % 200 : rng() % 70;
+      std::string line;
+      for (size_t k = 0; k < length; ++k) line += static_cast<char>('a' + rng() % 26);
+      // Mostly one style per side, sometimes a line end of any kind.
+      a += line + kEnds[rng() % 6 == 0 ? rng() % 8 : style_a];
+      b += line + kEnds[rng() % 6 == 0 ? rng() % 8 : style_b];
+    }
+    if (rng() % 3 == 0) {
+      std::string& victim = rng() % 2 ? a : b;
+      size_t at = rng() % victim.size();
+      const size_t end = victim.find_first_of("\r\n", at);
+      if (end != std::string::npos && rng() % 2) at = end + rng() % 2;
+      if (at < victim.size()) victim[at] = "\r\nx"[rng() % 3];
+    }
+    const auto na = static_cast<uint32_t>(a.size() - (rng() % 2 ? rng() % (a.size() / 2) : 0));
+    const auto nb = static_cast<uint32_t>(b.size() - (rng() % 2 ? rng() % (b.size() / 2) : 0));
+    uint32_t start1 = 0;
+    uint32_t start2 = 0;
+    if (rng() % 3 == 0) {  // the same line on both sides, so that the walk goes on for a while
+      const size_t line = rng() % 8;
+      for (size_t n = 0; n < line && start1 < na && start2 < nb; ++n) {
+        start1 = static_cast<uint32_t>(std::min<size_t>(a.find_first_of("\r\n", start1) + 1, na));
+        start2 = static_cast<uint32_t>(std::min<size_t>(b.find_first_of("\r\n", start2) + 1, nb));
+      }
+    }
+    const bool cr1 = rng() % 4 == 0;
+    const bool cr2 = rng() % 4 == 0;
+    const auto* pa = reinterpret_cast<const uint8_t*>(a.data());
+    const auto* pb = reinterpret_cast<const uint8_t*>(b.data());
+    test::ReferenceWalk slow = {{start1, start2}, {cr1, cr2}, CompareIdentical};
+    test::ReferenceWalkPending(pa, na, pb, nb, &slow);
+    WalkState fast = {{start1, start2}, {cr1, cr2}, CompareIdentical};
+    WalkPending(pa, na, pb, nb, &fast);
+    ASSERT_TRUE(fast.taken[0] == slow.taken[0] && fast.taken[1] == slow.taken[1] &&
+                fast.pending_cr[0] == slow.pending_cr[0] &&
+                fast.pending_cr[1] == slow.pending_cr[1] && fast.result == slow.result)
+        << "round " << round << ": fast " << fast.taken[0] << "," << fast.taken[1] << ","
+        << fast.pending_cr[0] << fast.pending_cr[1] << "," << fast.result << " slow "
+        << slow.taken[0] << "," << slow.taken[1] << "," << slow.pending_cr[0]
+        << slow.pending_cr[1] << "," << slow.result;
+  }
+}
+
 TEST(TextCompareWalk, CommonPrefixFindsTheFirstDifferenceAtEveryOffset) {
   std::vector<uint8_t> a(200);
   for (size_t k = 0; k < a.size(); ++k) a[k] = static_cast<uint8_t>(k * 7 + 1);
