@@ -1,0 +1,161 @@
+// Value calls per second through the plug-in's export table, side by side with a bare lstat of
+// the same files, and the ratios between them:
+//   - a date field (4, "writedate") over a folder of 100,000 files, against lstat of each;
+//   - field 25 on JPEGs whose raw twin exists, in folders of 10,000 and 50,000 JPEG + CR2 pairs,
+//     against lstat of the JPEG (the plain lookup);
+//   - field 25 on a JPEG without a twin (the folder search), for scale.
+// Goals: date field <= 1.15x lstat; field 25 with a twin <= 3x lstat.
+// Run: build/<dir>/bin/fields_bench [--benchmark_min_time=1s]; the folders go to $TMPDIR or /tmp.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin_library.h"
+
+namespace {
+
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+const pf::host::PluginApi& Api() {
+  static pf::host::PluginLibrary* library = [] {
+    auto* lib = new pf::host::PluginLibrary;
+    std::string error;
+    if (!lib->Load(pf::host::ProgramFolder() + pf::host::PluginFileName(), &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+    return lib;
+  }();
+  return library->api();
+}
+
+// A folder of `pairs` JPEG + CR2 pairs and a few JPEGs without a twin, made once per size and
+// removed at exit.
+struct PhotoFolder {
+  std::string path;
+  std::vector<std::string> all, jpegs, lone;
+  std::vector<std::u16string> all_wide, jpegs_wide, lone_wide;
+  ~PhotoFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const PhotoFolder& Folder(int pairs) {
+  static std::map<int, std::unique_ptr<PhotoFolder>> folders;
+  auto& slot = folders[pairs];
+  if (slot) return *slot;
+  slot = std::make_unique<PhotoFolder>();
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pfbench.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
+  slot->path = pattern;
+  char name[32];
+  for (int i = 0; i < pairs; ++i) {
+    for (const char* extension : {".JPG", ".CR2"}) {
+      std::snprintf(name, sizeof name, "/IMG_%06d%s", i, extension);
+      const std::string file = slot->path + name;
+      std::ofstream(file) << 'x';
+      slot->all.push_back(file);
+      if (extension[1] == 'J') slot->jpegs.push_back(file);
+    }
+  }
+  for (int i = 0; i < 16; ++i) {
+    std::snprintf(name, sizeof name, "/LONE_%04d.JPG", i);
+    slot->lone.push_back(slot->path + name);
+    std::ofstream(slot->lone.back()) << 'x';
+  }
+  for (const auto& f : slot->all) slot->all_wide.push_back(Wide(f));
+  for (const auto& f : slot->jpegs) slot->jpegs_wide.push_back(Wide(f));
+  for (const auto& f : slot->lone) slot->lone_wide.push_back(Wide(f));
+  return *slot;
+}
+
+void Lstat(benchmark::State& state, bool jpegs_only) {
+  const PhotoFolder& folder = Folder(static_cast<int>(state.range(0)));
+  const auto& files = jpegs_only ? folder.jpegs : folder.all;
+  size_t i = 0;
+  struct stat st;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lstat(files[i].c_str(), &st));
+    if (++i == files.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void Field(benchmark::State& state, int32_t field, const std::vector<std::u16string> PhotoFolder::*set,
+           int32_t expected) {
+  const PhotoFolder& folder = Folder(static_cast<int>(state.range(0)));
+  const auto& files = folder.*set;
+  const auto get = Api().GetValueW;
+  alignas(8) unsigned char value[64];
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t result = get(files[i].c_str(), field, 0, value, sizeof value, 0);
+    if (result != expected) {
+      state.SkipWithError("unexpected result");
+      break;
+    }
+    benchmark::DoNotOptimize(value);
+    if (++i == files.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LstatAll(benchmark::State& state) { Lstat(state, false); }
+void BM_WriteDateAll(benchmark::State& state) { Field(state, 4, &PhotoFolder::all_wide, 4); }
+void BM_LstatJpeg(benchmark::State& state) { Lstat(state, true); }
+void BM_RawCompanionTwin(benchmark::State& state) { Field(state, 25, &PhotoFolder::jpegs_wide, 6); }
+void BM_RawCompanionLone(benchmark::State& state) { Field(state, 25, &PhotoFolder::lone_wide, 6); }
+
+// 50,000 pairs: the folder of 100,000 files.
+BENCHMARK(BM_LstatAll)->Arg(50000);
+BENCHMARK(BM_WriteDateAll)->Arg(50000);
+BENCHMARK(BM_LstatJpeg)->Arg(50000)->Arg(10000);
+BENCHMARK(BM_RawCompanionTwin)->Arg(50000)->Arg(10000);
+BENCHMARK(BM_RawCompanionLone)->Arg(10000);
+
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Ratio(const char* title, const std::string& over, const std::string& under) const {
+    const auto a = real_.find(over), b = real_.find(under);
+    if (a == real_.end() || b == real_.end() || b->second <= 0 || cpu_.at(under) <= 0) return;
+    std::printf("%-50s real %7.2fx  cpu %7.2fx  (%s / %s)\n", title, a->second / b->second,
+                cpu_.at(over) / cpu_.at(under), over.c_str(), under.c_str());
+  }
+
+ private:
+  std::map<std::string, double> real_, cpu_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Collector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nRatios, time per call against a bare lstat of the same files:\n");
+  reporter.Ratio("date field, 100,000 files (goal <= 1.15x)", "BM_WriteDateAll/50000", "BM_LstatAll/50000");
+  reporter.Ratio("field 25, twin exists, 10,000 pairs (goal <= 3x)", "BM_RawCompanionTwin/10000", "BM_LstatJpeg/10000");
+  reporter.Ratio("field 25, twin exists, 50,000 pairs (goal <= 3x)", "BM_RawCompanionTwin/50000", "BM_LstatJpeg/50000");
+  reporter.Ratio("field 25, no twin (folder search), 10,000 pairs", "BM_RawCompanionLone/10000", "BM_LstatJpeg/10000");
+  benchmark::Shutdown();
+  return 0;
+}
