@@ -74,6 +74,18 @@ static_assert(kSolarHijriMonthOfDay[185] == 5 && kSolarHijriMonthOfDay[186] == 6
               kSolarHijriMonthOfDay[335] == 10 && kSolarHijriMonthOfDay[336] == 11 &&
               kSolarHijriMonthOfDay[365] == 11 && kDaysBeforeSolarHijriMonth[11] == 336);
 
+// e / 12053 for every e below 2^25 (all counts of the records from 1601 on), as one multiplication
+// and a shift: m = ceil(2^40 / 12053) exceeds 2^40 / 12053 by so little (m x 12053 - 2^40 is at
+// most 2^(40 - 25)) that the quotient is exact for every 25-bit e. Compilers must also serve
+// 32-bit dividends and use a longer sequence.
+inline constexpr uint64_t kCycleReciprocal = ((uint64_t{1} << 40) + kDaysPerSolarHijriCycle - 1) /
+                                             kDaysPerSolarHijriCycle;
+static_assert(kCycleReciprocal * kDaysPerSolarHijriCycle - (uint64_t{1} << 40) <= (uint64_t{1} << 15));
+constexpr uint32_t CyclesOf(uint32_t e) noexcept {
+  return static_cast<uint32_t>((e * kCycleReciprocal) >> 40);
+}
+static_assert(CyclesOf(12052) == 0 && CyclesOf(12053) == 1 && CyclesOf(23417599) == 1942);
+
 // The conversion for records before 1601, where counts can be negative and truncating division
 // differs from flooring: the steps as they read, signed 32-bit throughout. Before the epoch the
 // remaining day r is negative; the month search then stops at once (month 1, day r + 1 <= 0).
@@ -135,7 +147,10 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   days += static_cast<uint32_t>((month > 2) & leap);
   const uint32_t e = days + record->wDay - 80;  // [286, 23417599]: days since 1600-03-20
 
-  const uint32_t cycle = e / kDaysPerSolarHijriCycle;              // [0, 1942]
+  // The largest count: wYear 65535 (g 63935, not a leap year), a month past 12, wDay 65535.
+  static_assert(365 * 63935 + 63938 / 4 - 640 + 643 / 4 + 365 + 65535 - 80 == 23417599 &&
+                23417599 < (1 << 25));
+  const uint32_t cycle = solar_hijri_detail::CyclesOf(e);          // [0, 1942]: e / 12053
   const uint32_t day_of_cycle = e - cycle * kDaysPerSolarHijriCycle;  // [0, 12052]
   // Year of the cycle: blocks of 1461 days hold four years each, and 4 x (day of block) / 1461 is
   // 0 on the block's first 366 days, then 1, 2, 3 on each 365 after; the 33rd year, alone after

@@ -167,6 +167,16 @@ TEST(GregorianToSolarHijri, WritesAllFieldsAndReturnsResult) {
   EXPECT_EQ(Show(date), "1391-10-20");
 }
 
+// The division by 12053 by multiplication, for every count the records from 1601 on can give, and
+// beyond up to its bound 2^25.
+TEST(GregorianToSolarHijri, CycleDivisionIsExactForEveryCount) {
+  uint32_t wrong = 0, first = 0;
+  for (uint32_t e = 0; e < (uint32_t{1} << 25); ++e) {
+    if (solar_hijri_detail::CyclesOf(e) != e / 12053 && wrong++ == 0) first = e;
+  }
+  EXPECT_EQ(wrong, 0u) << "first: " << first;
+}
+
 // Every 16-bit year, before 1600 included, with months 0..14 and the largest, and the days that
 // matter, against the step-by-step reference: the result is fixed for every record.
 TEST(GregorianToSolarHijri, MatchesStepsForEverySixteenBitYear) {
