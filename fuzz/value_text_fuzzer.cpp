@@ -1,7 +1,7 @@
 // ContentGetValueW and the catalogue copies with fuzzer-chosen capacities, over the in-memory
 // platform: the fuzzer chooses the path (any UTF-16 units), whether it names an entry and that
-// entry's attributes, stamps, size and version, a neighbour for the raw companion test, the field,
-// unit, flags and capacity. The value buffer is a heap block of exactly the capacity (at most 64
+// entry's attributes, stamps, size and version, a neighbour for the raw companion test, a call of
+// the platform that fails, the field, unit, flags and capacity. The value buffer is a heap block of exactly the capacity (at most 64
 // bytes) followed by guard bytes, so the address sanitizer sees a write past the guards and the
 // checks see one into them. Every answer must be a documented code that leaves the buffer as it
 // was, or a value of the field's type whose text ends inside the capacity.
@@ -88,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     neighbour.info.attributes = kAttrArchive;
     fake::AddEntry(neighbour);
   }
+
+  // Any one call of the seam may fail; the answer must still be sound and leave nothing open.
+  if (setup & 16) fake::FailAt(static_cast<fake::Op>(in.Byte() % fake::kOpCount), static_cast<int>(in.Range(1, 4)));
 
   const int32_t index = FieldIndex(in);
   const int32_t unit = static_cast<int32_t>(in.Range(0, 6)) - 1;

@@ -25,6 +25,10 @@
 #include "test_support.h"
 
 namespace pf {
+
+// Makes a named pipe (a FIFO) at `path`; false where the platform has none in its folders.
+bool MakeNamedPipe(const std::string& path);
+
 namespace {
 
 using test::U16;
@@ -179,6 +183,8 @@ std::vector<NamedPath> BadPaths(const Fixture& f) {
     for (const char* name : {"link-file", "link-folder", "link-dangling", "link-loop", "link.JPG"})
       add(name, U16(f.dir.Join(name)));
     add("through a folder link", U16(f.dir.Join("link-folder")) + sep + u"inner.txt");
+    // A named pipe that nobody writes: opening it for reading would wait for a writer for ever.
+    if (MakeNamedPipe(f.dir.Join("pipe"))) add("named pipe", U16(f.dir.Join("pipe")));
   }
   return paths;
 }

@@ -31,11 +31,8 @@ const std::u16string& LongFolder() {
   return folder;
 }
 const char16_t* LongPath(const char* extension) {
-  static std::u16string paths[2];
-  std::u16string& p = paths[extension[1] == 'J' ? 0 : 1];
-  p = LongFolder() + u"/IMG";
-  for (const char* c = extension; *c != 0; ++c) p += static_cast<char16_t>(*c);
-  return p.c_str();
+  static const std::u16string jpeg = LongFolder() + u"/IMG.JPG", raw = LongFolder() + u"/IMG.CR2";
+  return (extension[1] == 'J' ? jpeg : raw).c_str();
 }
 
 std::string Lines(bool crlf_from_5000) {
