@@ -48,31 +48,30 @@ static_assert(kDaysBeforeGregorianMonth[1] == 0 && kDaysBeforeGregorianMonth[2] 
               kDaysBeforeGregorianMonth[3] == 59 && kDaysBeforeGregorianMonth[12] == 334 &&
               kDaysBeforeGregorianMonth[13] == 365);
 
-// The month search, run once at compile time for every day of the year: for a 0-based day of the
-// Solar Hijri year (0..365), the 0-based month it falls in. From month 1, the search steps to the
-// next month while the day is at least the current month's length, at most eleven times; whatever
-// is left after the eleventh step lies in Esfand.
-inline constexpr std::array<uint8_t, 366> kSolarHijriMonthOfDay = [] {
-  std::array<uint8_t, 366> month_of_day{};
+struct MonthAndDay {
+  uint8_t month;  // 1..12
+  uint8_t day;    // 1..31
+};
+
+// The month search, run once at compile time for every day of the year: the month and day of the
+// 0-based day of the Solar Hijri year (0..365). From month 1, the search steps to the next month
+// while the day is at least the current month's length, at most eleven times; whatever is left
+// after the eleventh step lies in Esfand.
+inline constexpr std::array<MonthAndDay, 366> kSolarHijriMonthAndDay = [] {
+  std::array<MonthAndDay, 366> table{};
   for (int32_t day_of_year = 0; day_of_year < 366; ++day_of_year) {
     int32_t index = 0, rest = day_of_year;
     while (index < 11 && rest >= kSolarHijriMonthLength[static_cast<std::size_t>(index)])
       rest -= kSolarHijriMonthLength[static_cast<std::size_t>(index++)];
-    month_of_day[static_cast<std::size_t>(day_of_year)] = static_cast<uint8_t>(index);
+    table[static_cast<std::size_t>(day_of_year)] = {static_cast<uint8_t>(index + 1),
+                                                    static_cast<uint8_t>(rest + 1)};
   }
-  return month_of_day;
+  return table;
 }();
-
-// Days of the Solar Hijri year before the first of each month, indexed by the 0-based month.
-inline constexpr std::array<int32_t, 12> kDaysBeforeSolarHijriMonth = [] {
-  std::array<int32_t, 12> days{};
-  for (std::size_t month = 1; month < 12; ++month)
-    days[month] = days[month - 1] + kSolarHijriMonthLength[month - 1];
-  return days;
-}();
-static_assert(kSolarHijriMonthOfDay[185] == 5 && kSolarHijriMonthOfDay[186] == 6 &&
-              kSolarHijriMonthOfDay[335] == 10 && kSolarHijriMonthOfDay[336] == 11 &&
-              kSolarHijriMonthOfDay[365] == 11 && kDaysBeforeSolarHijriMonth[11] == 336);
+static_assert(kSolarHijriMonthAndDay[185].month == 6 && kSolarHijriMonthAndDay[185].day == 31 &&
+              kSolarHijriMonthAndDay[186].month == 7 && kSolarHijriMonthAndDay[186].day == 1 &&
+              kSolarHijriMonthAndDay[336].month == 12 && kSolarHijriMonthAndDay[336].day == 1 &&
+              kSolarHijriMonthAndDay[365].month == 12 && kSolarHijriMonthAndDay[365].day == 30);
 
 // e / 12053 for every e below 2^25 (all counts of the records from 1601 on), as one multiplication
 // and a shift: m = ceil(2^40 / 12053) exceeds 2^40 / 12053 by so little (m x 12053 - 2^40 is at
@@ -140,10 +139,10 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   uint32_t days = 365 * g + (g + 3) / 4 - centuries + (centuries + 3) / 4;
   days += static_cast<uint32_t>(
       solar_hijri_detail::kDaysBeforeGregorianMonth[month < 13 ? month : 13]);
-  // The leap day from March on. wYear is a leap year when divisible by 4 and not by 100, unless by
-  // 400 (by 100 and by 16); bitwise operators keep it free of branches, which random years defeat.
-  const uint32_t year = record->wYear;
-  const bool leap = ((year & 3) == 0) & ((year % 100 != 0) | ((year & 15) == 0));
+  // The leap day from March on. g is a leap year when divisible by 4 and not by 100, unless by 400
+  // (by 100 and by 16); it is divisible by 100 exactly when 100 x centuries is g. Bitwise operators
+  // keep this free of branches, which random years would defeat.
+  const bool leap = ((g & 3) == 0) & ((100 * centuries != g) | ((g & 15) == 0));
   days += static_cast<uint32_t>((month > 2) & leap);
   const uint32_t e = days + record->wDay - 80;  // [286, 23417599]: days since 1600-03-20
 
@@ -157,12 +156,12 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   // eight blocks, gives 32. The years before it have 365 days each plus one per leap year.
   const uint32_t year_of_cycle = 4 * day_of_cycle / kDaysPerSolarHijriBlock;  // [0, 32]
   const uint32_t day_of_year = day_of_cycle - 365 * year_of_cycle - (year_of_cycle + 3) / 4;  // [0, 365]
-  const uint32_t month_index = solar_hijri_detail::kSolarHijriMonthOfDay[day_of_year];      // [0, 11]
+  const solar_hijri_detail::MonthAndDay month_and_day =
+      solar_hijri_detail::kSolarHijriMonthAndDay[day_of_year];
 
   result->year = static_cast<uint16_t>(kSolarHijriEpochYear + 33 * cycle + year_of_cycle);
-  result->month = static_cast<uint16_t>(month_index + 1);
-  result->day = static_cast<uint16_t>(
-      day_of_year - solar_hijri_detail::kDaysBeforeSolarHijriMonth[month_index] + 1);
+  result->month = month_and_day.month;
+  result->day = month_and_day.day;
   return result;
 }
 
