@@ -2,12 +2,42 @@
 // (DaysFromCivil) on the same records and beside ICU's Persian calendar, with the ratios printed
 // at the end. Goals: at least 25 times ICU's rate, at least 1e8 conversions per second, and no more
 // than twice the cost of the bare day count; the conversion stays negligible beside the directory
-// lookup that precedes it in a value call (about 2.4 us here).
+// lookup that precedes it in a value call (about 2.4 us here). Rates are per CPU second. ICU is
+// handed its instants ready-made (milliseconds since 1970) and is charged only for setTime and the
+// three get calls, which favours it; BM_StepsAsWritten is the arithmetic with its two month loops,
+// for scale.
 //
 // Run: cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPF_BUILD_BENCH=ON
 //      cmake --build build/bench --target calendar_bench && build/bench/bin/calendar_bench
 //
-// RESULT (pasted run here)
+// Run on 2026-12-12, 22:36 UTC, a 2-core AMD EPYC (2.1 GHz) virtual machine shared with other
+// builds, Release (-O3), Debian's Google Benchmark 1.7.1 (its warning concerns its own build) and
+// ICU 72, with --benchmark_repetitions=3 --benchmark_report_aggregates_only=true (medians shown):
+//
+// Run on (2 X 2096.02 MHz CPU s)
+// Load Average: 2.33, 4.02, 5.33
+// ***WARNING*** Library was built as DEBUG. Timings may be affected.
+// --------------------------------------------------------------------------------------------
+// Benchmark                                  Time             CPU   Iterations UserCounters...
+// --------------------------------------------------------------------------------------------
+// BM_DaysFromCivil/0_median              12791 ns        11891 ns            3 items_per_second=344.461M/s random days 1601..30827
+// BM_DaysFromCivil/1_median              12429 ns        11982 ns            3 items_per_second=341.843M/s consecutive days
+// BM_GregorianToSolarHijri/0_median      17838 ns        17662 ns            3 items_per_second=231.912M/s random days 1601..30827
+// BM_GregorianToSolarHijri/1_median      18876 ns        17948 ns            3 items_per_second=228.221M/s consecutive days
+// BM_StepsAsWritten/0_median             53701 ns        30223 ns            3 items_per_second=135.526M/s random days 1601..30827
+// BM_StepsAsWritten/1_median             42629 ns        28966 ns            3 items_per_second=141.41M/s consecutive days
+// BM_SolarHijriToGregorian/0_median      67102 ns        45177 ns            3 items_per_second=90.6659M/s random days 1601..30827
+// BM_SolarHijriToGregorian/1_median      65885 ns        45993 ns            3 items_per_second=89.0575M/s consecutive days
+// BM_PersianMonthName/0_median           26329 ns        19038 ns            3 items_per_second=215.145M/s random days 1601..30827
+// BM_PersianMonthName/1_median           27374 ns        19265 ns            3 items_per_second=212.617M/s consecutive days
+// BM_IcuPersian/0_median               2407799 ns      1789669 ns            3 items_per_second=2.28869M/s random days 1601..30827
+// BM_IcuPersian/1_median               1541540 ns      1133530 ns            3 items_per_second=3.61349M/s consecutive days
+//
+// random days    : 2.32e+08 conversions/s (4.31 ns each, 0.17967% of a 2.4 us lookup); 101.3x ICU's 2.29e+06/s; cost 1.49x a bare DaysFromCivil
+//   goals: >= 1e8/s met, >= 25x ICU met, <= 2x DaysFromCivil met
+// consecutive days: 2.28e+08 conversions/s (4.38 ns each, 0.18257% of a 2.4 us lookup); 63.2x ICU's 3.61e+06/s; cost 1.50x a bare DaysFromCivil
+//   goals: >= 1e8/s met, >= 25x ICU met, <= 2x DaysFromCivil met
+// ICU and GregorianToSolarHijri differ on 0 of the 10674942 days 1601-01-01..30827-12-31
 #include <benchmark/benchmark.h>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -211,6 +241,7 @@ BENCHMARK(BM_IcuPersian)->Arg(0)->Arg(1);
 // Keeps the rate of every run (the median when repeated) for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_None) {}  // plain text, fit to paste
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
