@@ -12,13 +12,13 @@ namespace {
 
 // Indexed by wDayOfWeek, 0 = Sunday .. 6 = Saturday.
 constexpr const char16_t* kWeekdayNames[7] = {
-    u"\u06CC\u06A9\u0634\u0646\u0628\u0647",        // yekshanbe, Sunday
-    u"\u062F\u0648\u0634\u0646\u0628\u0647",        // doshanbe, Monday
-    u"\u0633\u0647\u200F\u0634\u0646\u0628\u0647",  // se(RLM)shanbe, Tuesday
+    u"\u06CC\u06A9\u0634\u0646\u0628\u0647",              // yekshanbe, Sunday
+    u"\u062F\u0648\u0634\u0646\u0628\u0647",              // doshanbe, Monday
+    u"\u0633\u0647\u200F\u0634\u0646\u0628\u0647",        // se(RLM)shanbe, Tuesday
     u"\u0686\u0647\u0627\u0631\u0634\u0646\u0628\u0647",  // chaharshanbe, Wednesday
-    u"\u067E\u0646\u062C\u0634\u0646\u0628\u0647",  // panjshanbe, Thursday
-    u"\u062C\u0645\u0639\u0647",                    // jom'e, Friday
-    u"\u0634\u0646\u0628\u0647",                    // shanbe, Saturday
+    u"\u067E\u0646\u062C\u0634\u0646\u0628\u0647",        // panjshanbe, Thursday
+    u"\u062C\u0645\u0639\u0647",                          // jom'e, Friday
+    u"\u0634\u0646\u0628\u0647",                          // shanbe, Saturday
 };
 // khata dar ruz-e hafte, "error in day of week"
 constexpr const char16_t* kWeekdayFallback =
