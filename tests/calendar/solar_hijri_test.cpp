@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "calendar/gregorian.h"
 
@@ -177,16 +178,27 @@ TEST(GregorianToSolarHijri, CycleDivisionIsExactForEveryCount) {
   EXPECT_EQ(wrong, 0u) << "first: " << first;
 }
 
-// Every 16-bit year, before 1600 included, with months 0..14 and the largest, and the days that
-// matter, against the step-by-step reference: the result is fixed for every record.
+// Every 16-bit year, before 1600 included, against the step-by-step reference: the result is fixed
+// for every record. A spread of months (none, around February and the year's end, past December)
+// and of days (none, around the equinox and the month's end, far past it) for each year, and every
+// month 0..14 with every day 0..32 for the years 1500..1700, where the signed steps before 1601 and
+// the unsigned ones after meet.
 TEST(GregorianToSolarHijri, MatchesStepsForEverySixteenBitYear) {
-  const int kMonths[] = {0, 1, 2, 3, 4, 6, 7, 11, 12, 13, 14, 65535};
-  const int kDays[] = {0, 1, 2, 19, 20, 21, 28, 29, 30, 31, 32, 400, 65535};
+  const std::vector<int> kSomeMonths = {0, 1, 2, 3, 4, 6, 7, 11, 12, 13, 14, 65535};
+  const std::vector<int> kSomeDays = {0, 1, 2, 19, 20, 21, 28, 29, 30, 31, 32, 400, 65535};
+  std::vector<int> all_months_, all_days_;
+  for (int m = 0; m <= 14; ++m) all_months_.push_back(m);
+  for (int d = 0; d <= 32; ++d) all_days_.push_back(d);
+  const std::vector<int>& all_months = all_months_;
+  const std::vector<int>& all_days = all_days_;
   long mismatches = 0;
   std::string first;
   for (int year = 0; year <= 65535; ++year) {
-    for (int month : kMonths) {
-      for (int day : kDays) {
+    const bool dense = year >= 1500 && year <= 1700;
+    const std::vector<int>& months = dense ? all_months : kSomeMonths;
+    const std::vector<int>& days = dense ? all_days : kSomeDays;
+    for (int month : months) {
+      for (int day : days) {
         const SYSTEMTIME record = Record(year, month, day);
         SolarHijriDate date{};
         GregorianToSolarHijri(&date, &record);
