@@ -77,7 +77,7 @@ measure() {
     wall=$((end - start))
     cpu=0
     if [ $has_perf = 1 ]; then
-      cpu=$(awk -F, '/task-clock/ { printf "%d", $1 * 1000000 }' "$cpu_file")
+      cpu=$(awk -F, '/task-clock/ { printf "%.0f", $1 * 1000000 }' "$cpu_file")
     fi
     if [ -z "$best_wall" ] || [ "$wall" -lt "$best_wall" ]; then best_wall=$wall; fi
     if [ -z "$best_cpu" ] || [ "$cpu" -lt "$best_cpu" ]; then best_cpu=$cpu; fi

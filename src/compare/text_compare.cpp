@@ -148,8 +148,9 @@ constexpr uint32_t kLineMargin = 256;
 
 // Takes whole lines: the bytes up to side 1's next CR or LF, equal on both sides, then one line
 // end of CR, LF or CR LF on each side, stepped exactly as the byte walk steps it. Runs while both
-// sides hold kLineMargin bytes or more, and hands back (with the state the byte walk would have)
-// at a line that is long, differs, or does not end in CR or LF on side 2. Expects that neither
+// sides hold kLineMargin bytes or more (so that every look ahead stays inside the pending bytes),
+// and hands back, with the state the byte walk would have, at a line longer than 190 bytes or so,
+// a line that differs, or one that does not end in CR or LF on side 2. Expects that neither
 // pending-CR flag is set in front of an LF, so that the next step compares a pair.
 //
 // A text against its copy with other line ends is a run of such lines; walking it this way keeps
@@ -163,15 +164,16 @@ inline void WalkLines(const uint8_t* a, uint32_t na, const uint8_t* b, uint32_t 
   uint32_t base = i;
   uint64_t ends = LineEndMask64(a + base);
   while (i <= last1 && j <= last2) {
-    if (i - base >= 64) {
-      base = i;
+    // The masks go block by block, 64 bytes apart, so that their loads wait for no line.
+    while (i - base >= 64) {
+      base += 64;
       ends = LineEndMask64(a + base);
     }
     uint64_t pending = ends >> (i - base);
     uint32_t from = i;
     while (pending == 0) {
       base += 64;
-      if (base - i >= 128) return;  // a long line: the step walk takes it
+      if (base - i >= kLineMargin - 64) return;  // a long line: the step walk takes it
       ends = LineEndMask64(a + base);
       pending = ends;
       from = base;
@@ -179,7 +181,9 @@ inline void WalkLines(const uint8_t* a, uint32_t na, const uint8_t* b, uint32_t 
     const uint32_t p = from + static_cast<uint32_t>(std::countr_zero(pending));
     const uint32_t length = p - i;
     const uint32_t q = j + length;
-    if (length >= 128 || !EqualBelow128(a + i, b + j, length)) return;
+    const bool equal = length < 128 ? EqualBelow128(a + i, b + j, length)
+                                    : CommonPrefixInline(a + i, b + j, length) == length;
+    if (!equal) return;
     // The line's bytes are equal and hold no CR or LF: after them no flag is set.
     if (length != 0) cr1 = cr2 = false;
     i = p;

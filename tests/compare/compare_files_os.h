@@ -2,6 +2,7 @@
 // holding a file open for writing, and feeding a named pipe. Each system has its own file.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,7 @@ class PipeWriter {
   std::string path_;
   std::string bytes_;
   bool ok_ = false;
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 

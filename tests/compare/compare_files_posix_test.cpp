@@ -30,15 +30,17 @@ bool CanMakePipes() { return true; }
 PipeWriter::PipeWriter(const std::string& path, std::string bytes)
     : path_(path), bytes_(std::move(bytes)) {
   if (mkfifo(path_.c_str(), 0600) != 0) return;
+  // The writing end is open before the constructor returns (reading and writing, which opens a
+  // pipe without waiting for a partner), so that a reader always finds a writer.
+  const int fd = open(path_.c_str(), O_RDWR);
+  if (fd < 0) return;
   ok_ = true;
-  thread_ = std::thread([this] {
+  thread_ = std::thread([this, fd] {
     // A reader that leaves early must not kill the test program.
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-    const int fd = open(path_.c_str(), O_WRONLY);
-    if (fd < 0) return;
     size_t done = 0;
     while (done < bytes_.size()) {
       const ssize_t n = write(fd, bytes_.data() + done, bytes_.size() - done);
@@ -47,6 +49,7 @@ PipeWriter::PipeWriter(const std::string& path, std::string bytes)
       done += static_cast<size_t>(n);
     }
     close(fd);
+    done_.store(true);
   });
 }
 
@@ -56,11 +59,8 @@ PipeWriter::~PipeWriter() {
   const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd >= 0) {
     char sink[4096];
-    for (;;) {
-      const ssize_t n = read(fd, sink, sizeof sink);
-      if (n == 0) break;
-      if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-      if (n < 0) usleep(1000);
+    while (!done_.load()) {
+      if (read(fd, sink, sizeof sink) <= 0) usleep(1000);
     }
     close(fd);
   }

@@ -118,7 +118,8 @@ TEST_F(CompareExportTest, AFileHeldOpenForWritingIsAFileError) {
   EXPECT_EQ(Compare(other, path), CompareFileError);
 }
 
-// On Linux a pipe is read as a stream of bytes like any file.
+// On Linux a named pipe is read as a stream of bytes like any file that is not a folder: reads
+// return what the writer has written so far, and the result does not depend on it.
 TEST_F(CompareExportTest, APipeIsReadAsAStream) {
   if (!test::CanMakePipes()) GTEST_SKIP() << "no named pipes on this system";
   const std::string text = test::MakeText(200000, "\n", 4);
@@ -126,7 +127,7 @@ TEST_F(CompareExportTest, APipeIsReadAsAStream) {
   const std::string pipe = dir_.Join("pipe");
   test::PipeWriter writer(pipe, text);
   ASSERT_TRUE(writer.ok());
-  EXPECT_EQ(Compare(pipe, crlf), CompareEqualText);
+  EXPECT_EQ(Compare(pipe, crlf), CompareEqualText) << "a named pipe with a writer must be compared";
 }
 
 // ---- Set-up and clean-up over fake services -------------------------------------------------
