@@ -49,9 +49,9 @@ constexpr std::string_view kUsage =
 
 // Fields shown when `show` is given none. The Persian names belong to the creation date, so it
 // stands beside them.
-const char* const kDefaultFields[] = {"size",      "writedate",           "writetime",
-                                      "creationdate", "Fa, Month",        "Fa, Day of the Week",
-                                      "file type", "JPG+RAW present"};
+const char* const kDefaultFields[] = {
+    "size", "writedate", "writetime", "creationdate", "Fa, Month", "Fa, Day of the Week",
+    "file type", "JPG+RAW present"};
 
 int Fail(const std::string& message) {
   Write(Stream::Err, "pfhost: " + message + "\n");
