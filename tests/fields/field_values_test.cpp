@@ -268,8 +268,16 @@ TEST_F(FieldValues, TehranTimesAreThreeAndAHalfHoursAhead) {
 // The creation stamp feeds fields 0, 2, 3, 9 and 21. Linux keeps the birth time, which nobody can
 // set, so the expected values are worked from the stamp the file has.
 TEST_F(FieldValues, CreationDateTimeAndNames) {
-  if (test::UnderWine()) GTEST_SKIP() << "Wine keeps no creation stamp that SetFileTime sets";
   const std::string file = Make("born.txt");
+  if (test::UnderWine()) {
+    // Types and the sameness of fields 0 and 21 hold whatever the stamp is.
+    ValueBuffer weekday, weekday_again, month;
+    ASSERT_EQ(GetValue(file, 0, &weekday), WideString);
+    ASSERT_EQ(GetValue(file, 21, &weekday_again), WideString);
+    ASSERT_EQ(GetValue(file, 9, &month), WideString);
+    EXPECT_EQ(weekday.Wide(), weekday_again.Wide());
+    GTEST_SKIP() << "Wine keeps no creation stamp that SetFileTime sets";
+  }
   const uint64_t wanted = test::UtcTicks(2012, 3, 20, 12, 0, 0);  // a Tuesday, 1391-01-01
   test::SetStamps(file, wanted, 0, 0);                             // takes where the platform can
   test::Stamps stamps{};
