@@ -5,7 +5,15 @@
 //     against lstat of the JPEG (the plain lookup);
 //   - field 25 on a JPEG without a twin (the folder search), for scale.
 // Goals: date field <= 1.15x lstat; field 25 with a twin <= 3x lstat.
-// Run: build/<dir>/bin/fields_bench [--benchmark_min_time=1s]; the folders go to $TMPDIR or /tmp.
+// Run: build/<dir>/bin/fields_bench [--benchmark_min_time=2]; the folders go to $TMPDIR or /tmp.
+//
+// 2026-12-12, 2 x 2.1 GHz virtual CPUs shared with other builds (load about 3), ext4, Release:
+//   --benchmark_min_time=2 --benchmark_filter='All|Jpeg|Twin'
+//   BM_LstatAll/50000          3535 ns   2323 ns cpu      BM_WriteDateAll/50000      4014 ns   2640 ns cpu
+//   BM_LstatJpeg/10000         3457 ns   2369 ns cpu      BM_RawCompanionTwin/10000  7033 ns   4852 ns cpu
+//   BM_LstatJpeg/50000         3664 ns   2384 ns cpu      BM_RawCompanionTwin/50000  7399 ns   4813 ns cpu
+//   date field / lstat 1.14x (real and cpu); field 25 with a twin / lstat 2.03x (10,000 pairs),
+//   2.02x (50,000 pairs). Without a twin the folder search costs about 2000x a lookup (10,000 pairs).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
