@@ -246,8 +246,11 @@ TEST(TextCompareWalk, MatchesTheByteWalkStateForState) {
     const uint32_t start1 = rng() % 4 == 0 ? rng() % (na + 1) : 0;
     const uint32_t start2 = rng() % 4 == 0 ? rng() % (nb + 1) : 0;
     const int32_t result = rng() % 2 ? CompareIdentical : CompareEqualText;
-    const auto* pa = reinterpret_cast<const uint8_t*>(a.data());
-    const auto* pb = reinterpret_cast<const uint8_t*>(b.data());
+    // Exactly the pending bytes, on the heap: a sanitizer build sees any read past them.
+    const std::vector<uint8_t> va(a.begin(), a.begin() + na);
+    const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
+    const uint8_t* pa = va.data();
+    const uint8_t* pb = vb.data();
 
     test::ReferenceWalk slow = {{start1, start2}, {cr1, cr2}, result};
     test::ReferenceWalkPending(pa, na, pb, nb, &slow);
@@ -303,8 +306,10 @@ TEST(TextCompareWalk, MatchesTheByteWalkOnLongLines) {
     }
     const bool cr1 = rng() % 4 == 0;
     const bool cr2 = rng() % 4 == 0;
-    const auto* pa = reinterpret_cast<const uint8_t*>(a.data());
-    const auto* pb = reinterpret_cast<const uint8_t*>(b.data());
+    const std::vector<uint8_t> va(a.begin(), a.begin() + na);
+    const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
+    const uint8_t* pa = va.data();
+    const uint8_t* pb = vb.data();
     test::ReferenceWalk slow = {{start1, start2}, {cr1, cr2}, CompareIdentical};
     test::ReferenceWalkPending(pa, na, pb, nb, &slow);
     WalkState fast = {{start1, start2}, {cr1, cr2}, CompareIdentical};
