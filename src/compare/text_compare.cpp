@@ -54,7 +54,7 @@ bool PassesEndRule(const uint8_t* buffer, uint32_t pending, bool pending_cr) {
 
 class ProgressCheck {
  public:
-  ProgressCheck(const CompareSeam& seam) : seam_(seam), last_report_(Now()) {}
+  explicit ProgressCheck(const CompareSeam& seam) : seam_(seam), last_report_(Now()) {}
 
   void CountFirst(uint32_t bytes) { since_report_ += bytes; }
 

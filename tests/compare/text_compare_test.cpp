@@ -394,6 +394,42 @@ TEST(TextCompareStreams, AFailedReadAnywhereGivesDifferent) {
   EXPECT_GT(first_read_then_second, 10);  // the rule was exercised
 }
 
+// A source that claims more bytes than it was asked for is not believed: its read counts as
+// failed, and nothing past the buffer is walked (the buffers here are exactly their size, so a
+// sanitizer build sees any such read).
+TEST(TextCompareStreams, ACountAboveTheAskedSizeIsAFailedRead) {
+  struct Source {
+    bool lies = false;
+    int reads = 0;
+    // Three pieces of 'a', then the end; a liar overstates its second piece by 40000 bytes.
+    static bool Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+      auto* s = static_cast<Source*>(context);
+      ++s->reads;
+      std::memset(into, 'a', max);
+      *count = s->reads > 3 ? 0 : s->lies && s->reads == 2 ? max + 40000 : max;
+      return true;
+    }
+  };
+  uint32_t (*const still)(void*) = [](void*) -> uint32_t { return 0; };
+  for (int lying_side = 0; lying_side < 2; ++lying_side) {
+    Source sources[2];
+    sources[lying_side].lies = true;
+    const CompareSeam seam = {{&sources[0], Source::Read},
+                              {&sources[1], Source::Read},
+                              {nullptr, still},
+                              {nullptr, nullptr}};
+    std::vector<uint8_t> one(kCompareBufferBytes);
+    std::vector<uint8_t> two(kCompareBufferBytes);
+    EXPECT_EQ(CompareTextStreams(seam, one.data(), two.data()), CompareDifferent) << lying_side;
+    Source truthful[2];
+    const CompareSeam fair = {{&truthful[0], Source::Read},
+                              {&truthful[1], Source::Read},
+                              {nullptr, still},
+                              {nullptr, nullptr}};
+    EXPECT_EQ(CompareTextStreams(fair, one.data(), two.data()), CompareIdentical);
+  }
+}
+
 // A clock that jumps 501 ms at every reading: every check reports, every report carries exactly
 // the first stream's bytes since the previous one, and the second stream is never counted.
 TEST(TextCompareProgress, EveryCheckReportsTheFirstStreamsBytes) {
