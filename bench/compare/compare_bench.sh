@@ -17,23 +17,23 @@
 # `perf stat` where it works); each figure is the best of REPEAT runs (default 3).
 #
 # One run (AMD EPYC at 2.1 GHz, 2 virtual cores shared with other work, Linux, page-cached files,
-# Release build, 2026-12-12; REPEAT=5):
+# Release build, 2026-12-12; REPEAT=5; the bare loop and ours differ by noise):
 #
 #   identical files                                GB/s wall  GB/s CPU    s wall
-#   ours (ContentCompareFilesW through dlopen)          2.83      3.26      0.38
-#   bare 32768-byte read() + memcmp loop                2.73      3.18      0.39
-#   cmp -s                                              1.09      1.17      0.99
+#   ours (ContentCompareFilesW through dlopen)          3.18      3.68      0.34
+#   bare 32768-byte read() + memcmp loop                2.83      3.30      0.38
+#   cmp -s                                              1.08      1.16      1.00
 #   LF against CR LF                               GB/s wall  GB/s CPU    s wall
-#   ours                                                2.10      2.28      0.51
-#   ours, CR LF file first                              1.98      2.18      0.54
-#   careful pass walked byte by byte                    0.76      0.79      1.42
-#   diff -q --strip-trailing-cr                         0.11      0.11     10.05
+#   ours                                                2.01      2.20      0.54
+#   ours, CR LF file first                              1.97      2.17      0.54
+#   careful pass walked byte by byte                    0.69      0.73      1.56
+#   diff -q --strip-trailing-cr                         0.11      0.12      9.55
 #
-#   identical:  ours / bare loop    1.04 wall, 1.02 CPU   (goal >= 0.95)
-#   identical:  ours / cmp -s       2.60 wall, 2.78 CPU
-#   line ends:  ours / identical    0.74 wall, 0.70 CPU   (goal >= 0.5)
-#   line ends:  ours / diff         19.66 wall, 20.67 CPU   (goal >= 15)
-#   line ends:  ours / byte walk    2.77 wall, 2.88 CPU
+#   identical:  ours / bare loop    1.12 wall, 1.11 CPU   (goal >= 0.95)
+#   identical:  ours / cmp -s       2.94 wall, 3.17 CPU
+#   line ends:  ours / identical    0.63 wall, 0.60 CPU   (goal >= 0.5)
+#   line ends:  ours / diff         17.84 wall, 19.09 CPU   (goal >= 15)
+#   line ends:  ours / byte walk    2.91 wall, 2.99 CPU
 #
 # On a loaded machine trust the CPU column: wall times then measure the other work as well.
 set -eu
