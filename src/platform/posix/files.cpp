@@ -89,14 +89,14 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
 File* OpenForSequentialRead(const char16_t* path) {
   const posix::NativePath native(path);
   if (!native.valid() || native.size() == 0) return nullptr;
-  // Without O_NONBLOCK, opening a named pipe for reading waits until some program opens it for
-  // writing, perhaps for ever; Windows keeps no pipes in folders, so a pipe is refused like a
-  // folder. Reads of what is accepted block as usual.
+  // A named pipe is read as the stream it is. Opened without O_NONBLOCK it would wait for a
+  // writer, perhaps for ever; opened with it, it does not wait, and a pipe that nobody writes
+  // reads as empty. Reads of what is opened block as usual once the flag is cleared again.
   const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
   const int status = fcntl(fd, F_GETFL);
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) ||
       status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
     close(fd);
     return nullptr;
