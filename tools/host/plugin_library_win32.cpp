@@ -20,13 +20,32 @@ std::string ToUtf8(const std::wstring& wide) {
   return utf8;
 }
 
+// GetProcAddress hands out every entry as a FARPROC; going through void* tells the compiler the
+// cast to the real signature is meant.
+template <typename F>
+F As(FARPROC entry) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(entry));
+}
+
+// The system's own words for an error number, without the line end it appends.
+std::string Describe(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = n != 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) message.pop_back();
+  std::string out = "error " + std::to_string(code);
+  return message.empty() ? out : out + ": " + ToUtf8(message);
+}
+
 }  // namespace
 
 bool PluginLibrary::Load(const std::string& path, std::string* error) {
   Unload();
   HMODULE module = LoadLibraryW(ToWide(path).c_str());
   if (module == nullptr) {
-    *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    *error = "cannot load " + path + " (" + Describe(GetLastError()) + ")";
     return false;
   }
   module_ = module;
@@ -39,15 +58,15 @@ bool PluginLibrary::Load(const std::string& path, std::string* error) {
       return false;
     }
   }
-  api_.GetDetectString = reinterpret_cast<decltype(api_.GetDetectString)>(entries[0]);
-  api_.GetSupportedField = reinterpret_cast<decltype(api_.GetSupportedField)>(entries[1]);
-  api_.GetSupportedFieldFlags = reinterpret_cast<decltype(api_.GetSupportedFieldFlags)>(entries[2]);
-  api_.GetDefaultSortOrder = reinterpret_cast<decltype(api_.GetDefaultSortOrder)>(entries[3]);
-  api_.GetValueW = reinterpret_cast<decltype(api_.GetValueW)>(entries[4]);
-  api_.SetValueW = reinterpret_cast<decltype(api_.SetValueW)>(entries[5]);
-  api_.StopGetValueW = reinterpret_cast<decltype(api_.StopGetValueW)>(entries[6]);
-  api_.SetDefaultParams = reinterpret_cast<decltype(api_.SetDefaultParams)>(entries[7]);
-  api_.CompareFilesW = reinterpret_cast<decltype(api_.CompareFilesW)>(entries[8]);
+  api_.GetDetectString = As<decltype(api_.GetDetectString)>(entries[0]);
+  api_.GetSupportedField = As<decltype(api_.GetSupportedField)>(entries[1]);
+  api_.GetSupportedFieldFlags = As<decltype(api_.GetSupportedFieldFlags)>(entries[2]);
+  api_.GetDefaultSortOrder = As<decltype(api_.GetDefaultSortOrder)>(entries[3]);
+  api_.GetValueW = As<decltype(api_.GetValueW)>(entries[4]);
+  api_.SetValueW = As<decltype(api_.SetValueW)>(entries[5]);
+  api_.StopGetValueW = As<decltype(api_.StopGetValueW)>(entries[6]);
+  api_.SetDefaultParams = As<decltype(api_.SetDefaultParams)>(entries[7]);
+  api_.CompareFilesW = As<decltype(api_.CompareFilesW)>(entries[8]);
   return true;
 }
 
