@@ -72,6 +72,7 @@ struct State {
   test::Stamps stamps{};
   std::string bytes;
   bool exists = false;
+  bool folder = false;
 };
 
 std::map<std::string, State> SnapshotAll(const Fixture& f, bool with_bytes) {
@@ -80,7 +81,8 @@ std::map<std::string, State> SnapshotAll(const Fixture& f, bool with_bytes) {
     State s;
     s.exists = test::Exists(p);
     test::GetStamps(p, &s.stamps);
-    if (with_bytes && p != f.folder && p != f.dir.path()) s.bytes = test::ReadFile(p);
+    s.folder = p == f.folder || p == f.dir.path();
+    if (with_bytes && !s.folder) s.bytes = test::ReadFile(p);
     out[p] = s;
   }
   return out;
@@ -110,8 +112,12 @@ std::string Differences(const std::map<std::string, State>& before, const std::m
     const bool is_edited = path == edited;
     if (a.exists != b.exists) out += path + ": appeared or vanished; ";
     if (a.bytes != b.bytes) out += path + ": bytes changed; ";
-    if (a.stamps.creation != b.stamps.creation && !(is_edited && edited_stamp == 0)) out += path + ": creation changed; ";
-    if (compare_access && a.stamps.last_access != b.stamps.last_access && !(is_edited && edited_stamp == 1))
+    // Wine keeps no creation stamp of its own: it reports the last write there.
+    if (a.stamps.creation != b.stamps.creation && !(is_edited && edited_stamp == 0) && !test::UnderWine())
+      out += path + ": creation changed; ";
+    // Looking a name up may read its folder (Wine does, to match names without regard to case),
+    // and a read may move the folder's last-access stamp.
+    if (compare_access && !b.folder && a.stamps.last_access != b.stamps.last_access && !(is_edited && edited_stamp == 1))
       out += path + ": last access changed; ";
     if (a.stamps.last_write != b.stamps.last_write && !(is_edited && edited_stamp == 2)) out += path + ": last write changed; ";
   }
@@ -137,8 +143,10 @@ std::vector<NamedPath> BadPaths(const Fixture& f) {
     p.resize(std::max(n, p.size() + 1), u'n');
     add("length " + std::to_string(p.size()), p);
   }
-  // A real file reached through a long run of "." components.
-  for (size_t n : {300, 2000, 40000}) {
+  // A real file reached through a long run of "." components. Wine takes time quadratic in their
+  // number to resolve such a path (a 40,000-unit one costs a quarter of a second per call), so the
+  // Windows run stops at 4,000 units; the plain long names above still reach 40,000 there.
+  for (size_t n : {size_t{300}, size_t{2000}, test::IsWindows() ? size_t{4000} : size_t{40000}}) {
     std::u16string p = dir;
     while (p.size() + 2 + 13 < n) p += sep + u".";
     add("dotted " + std::to_string(n), p + sep + u"IMG_0001.JPG");
@@ -183,7 +191,7 @@ std::vector<NamedPath> BadPaths(const Fixture& f) {
     for (const char* name : {"link-file", "link-folder", "link-dangling", "link-loop", "link.JPG"})
       add(name, U16(f.dir.Join(name)));
     add("through a folder link", U16(f.dir.Join("link-folder")) + sep + u"inner.txt");
-    // A named pipe that nobody writes: opening it for reading would wait for a writer for ever.
+    // A named pipe that nobody writes: the comparison must not wait for a writer.
     if (MakeNamedPipe(f.dir.Join("pipe"))) add("named pipe", U16(f.dir.Join("pipe")));
   }
   return paths;
