@@ -43,11 +43,12 @@ int32_t WholeWalk(const std::string& a, const std::string& b) {
   return CompareDifferent;
 }
 
-// A text: literal bytes, except that 0xFF n_lo n_hi v stands for n + 1 copies of v.
+// A text: literal bytes, except that 0xFF n_lo n_hi v stands for n + 1 copies of v; at most
+// 256 KiB, eight reads' worth.
 std::string Text(FuzzInput& in, size_t encoded) {
   const std::string code = in.Bytes(encoded);
   std::string out;
-  for (size_t k = 0; k < code.size(); ++k) {
+  for (size_t k = 0; k < code.size() && out.size() < 262144; ++k) {
     if (static_cast<uint8_t>(code[k]) == 0xFF && k + 3 < code.size()) {
       const size_t n = static_cast<uint8_t>(code[k + 1]) | (static_cast<uint8_t>(code[k + 2]) << 8);
       out.append(n + 1, code[k + 3]);
@@ -95,7 +96,9 @@ bool Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
   }
   const size_t left = s.bytes->size() - s.position;
   size_t n = left < max ? left : max;
-  if (n > 0 && run.sizes->left() > 0) n = 1 + run.sizes->U16() % n;  // a short read
+  // A short read, for the first reads only: with one side read a byte at a time the careful pass
+  // moves the other side's tail every cycle, which is slow however right it is.
+  if (n > 0 && run.sizes->left() > 0 && run.reads <= 256) n = 1 + run.sizes->U16() % n;
   std::copy_n(s.bytes->data() + s.position, n, into);
   s.position += n;
   if (&s == &run.streams[0]) run.first_read += n;
@@ -140,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string b = Text(in, in.U16() % 4096);
   run.sizes = &in;  // the rest of the input chooses the read sizes
 
-  std::vector<uint8_t> first(kCompareBufferBytes), second(kCompareBufferBytes);
+  static std::vector<uint8_t> first(kCompareBufferBytes), second(kCompareBufferBytes);
   run.streams[0] = Stream{&run, &a, 0, false, false, first.data()};
   run.streams[1] = Stream{&run, &b, 0, false, false, second.data()};
   const CompareSeam seam{{&run.streams[0], Read}, {&run.streams[1], Read}, {&run, Now}, {&run, Report}};

@@ -28,6 +28,9 @@ namespace pf {
 
 // Makes a named pipe (a FIFO) at `path`; false where the platform has none in its folders.
 bool MakeNamedPipe(const std::string& path);
+// Makes a file whose stamps lie millions of years ahead, beyond any 64-bit stamp, and names it in
+// `path`; false where no file system at hand keeps such stamps.
+bool MakeFarFutureFile(std::string* path);
 
 namespace {
 
@@ -427,6 +430,27 @@ TEST_F(BadInput, CatalogueCopies) {
   api.SetDefaultParams(nullptr);
   EXPECT_EQ(faults, 0);
   std::printf("bad input, catalogue: %ld calls, %ld faults\n", calls, faults);
+}
+
+// A file whose stamps no 64-bit stamp can hold: every field gives a documented answer (the date
+// and time fields cannot convert it), and an edit leaves it alone or writes the one stamp.
+TEST_F(BadInput, StampsBeyondTheRange) {
+  std::string path;
+  if (!MakeFarFutureFile(&path)) GTEST_SKIP() << "no file system here keeps stamps that far ahead";
+  const std::u16string wide = U16(path);
+  long faults = 0;
+  for (int32_t index = 0; index < FieldCount; ++index) {
+    std::vector<unsigned char> buffer(64 + kGuardBytes, kFill);
+    const std::vector<unsigned char> given = buffer;
+    const int32_t result = api.GetValueW(wide.c_str(), index, 0, buffer.data(), 64, 0);
+    const std::string problem = CheckValueAnswer(index, 0, 64, result, buffer, given, 64);
+    if (!problem.empty()) ++faults, ADD_FAILURE() << "field " << index << ": " << problem;
+  }
+  const DateValue date{2014, 2, 3};
+  const int32_t edited = api.SetValueW(wide.c_str(), 4, 0, 0, &date, 0);
+  EXPECT_TRUE(edited == ResultFileError || edited == ResultSetDone) << edited;
+  std::remove(path.c_str());
+  EXPECT_EQ(faults, 0);
 }
 
 // A file that another program holds open for writing. Windows shares nothing with an edit and

@@ -189,8 +189,11 @@ void SearchClose(Search* search) {
 
 bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
   if (Fails(Op::kStampToLocal)) return false;
-  const int64_t shifted = static_cast<int64_t>(utc.ticks) + S().offset_seconds * kTicksPerSecond;
-  if (utc.ticks >= (uint64_t{1} << 63) || shifted < 0) return false;
+  if (utc.ticks >= (uint64_t{1} << 63)) return false;
+  int64_t shifted = 0;
+  if (__builtin_add_overflow(static_cast<int64_t>(utc.ticks), S().offset_seconds * kTicksPerSecond, &shifted) ||
+      shifted < 0)
+    return false;
   return TicksToSystemTime(static_cast<uint64_t>(shifted), local);
 }
 

@@ -24,8 +24,8 @@ bool CurrentOffsetTicks(int64_t* offset) {
 bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
   int64_t offset = 0;
   if (!CurrentOffsetTicks(&offset) || utc.ticks >= (uint64_t{1} << 63)) return false;
-  const int64_t shifted = static_cast<int64_t>(utc.ticks) + offset;
-  if (shifted < 0) return false;
+  int64_t shifted = 0;
+  if (__builtin_add_overflow(static_cast<int64_t>(utc.ticks), offset, &shifted) || shifted < 0) return false;
   return TicksToSystemTime(static_cast<uint64_t>(shifted), local);
 }
 
