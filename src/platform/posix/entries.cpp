@@ -10,19 +10,11 @@
 #include "platform/civil_time.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/stamps.h"
 
 namespace pf::platform {
 
 namespace {
-
-// Some file systems (tmpfs) keep 64-bit seconds, far beyond what a stamp holds: those give the
-// largest stamp, which no conversion accepts, and seconds before 1601 give 0.
-uint64_t ToTicks(const statx_timestamp& t) {
-  constexpr int64_t kLastSecond = INT64_MAX / kTicksPerSecond - kUnixEpochSeconds - 1;
-  if (t.tv_sec > kLastSecond) return UINT64_MAX;
-  if (t.tv_sec < -kUnixEpochSeconds) return 0;
-  return static_cast<uint64_t>((t.tv_sec + kUnixEpochSeconds) * kTicksPerSecond + t.tv_nsec / 100);
-}
 
 // The last component of a UTF-8 path, trailing slashes aside.
 const char* LastComponent(const char* path, size_t* length) {
@@ -81,10 +73,10 @@ bool FindEntry(const char16_t* path, EntryInfo* out) {
     return false;
   out->attributes = EntryAttributes(native.c_str(), st);
   out->size = S_ISREG(st.stx_mode) ? st.stx_size : 0;  // folders and links report no size
-  out->last_write.ticks = ToTicks(st.stx_mtime);
-  out->last_access.ticks = ToTicks(st.stx_atime);
+  out->last_write.ticks = posix::StatxTicks(st.stx_mtime);
+  out->last_access.ticks = posix::StatxTicks(st.stx_atime);
   // Birth time where the file system keeps it, else the last write.
-  out->creation.ticks = (st.stx_mask & STATX_BTIME) ? ToTicks(st.stx_btime) : out->last_write.ticks;
+  out->creation.ticks = (st.stx_mask & STATX_BTIME) ? posix::StatxTicks(st.stx_btime) : out->last_write.ticks;
   return true;
 }
 

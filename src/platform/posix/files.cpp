@@ -17,6 +17,7 @@
 #include "platform/civil_time.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/stamps.h"
 
 namespace pf::platform {
 
@@ -26,15 +27,6 @@ struct File {
 };
 
 namespace {
-
-// Some file systems (tmpfs) keep 64-bit seconds, far beyond what a stamp holds: those give the
-// largest stamp, which no conversion accepts, and seconds before 1601 give 0.
-uint64_t ToTicks(const statx_timestamp& t) {
-  constexpr int64_t kLastSecond = INT64_MAX / kTicksPerSecond - kUnixEpochSeconds - 1;
-  if (t.tv_sec > kLastSecond) return UINT64_MAX;
-  if (t.tv_sec < -kUnixEpochSeconds) return 0;
-  return static_cast<uint64_t>((t.tv_sec + kUnixEpochSeconds) * kTicksPerSecond + t.tv_nsec / 100);
-}
 
 struct timespec ToTimespec(FileStamp stamp) {
   const int64_t since_1970 = static_cast<int64_t>(stamp.ticks) - kUnixEpochTicks;
@@ -68,13 +60,13 @@ bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
   switch (kind) {
     case StampKind::kCreation:
       if ((st.stx_mask & STATX_BTIME) == 0) return false;
-      out->ticks = ToTicks(st.stx_btime);
+      out->ticks = posix::StatxTicks(st.stx_btime);
       return true;
     case StampKind::kLastAccess:
-      out->ticks = ToTicks(st.stx_atime);
+      out->ticks = posix::StatxTicks(st.stx_atime);
       return true;
     case StampKind::kLastWrite:
-      out->ticks = ToTicks(st.stx_mtime);
+      out->ticks = posix::StatxTicks(st.stx_mtime);
       return true;
   }
   return false;
