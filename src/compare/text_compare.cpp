@@ -82,6 +82,18 @@ class ProgressCheck {
 
 namespace {
 
+// The common prefix from byte `k` on, by 8-byte words and then bytes: the end of both block
+// loops below.
+[[gnu::always_inline]] inline size_t CommonPrefixTail(const uint8_t* a, const uint8_t* b, size_t k, size_t count) {
+  while (k + 8 <= count) {
+    const uint64_t d = Load8(a + k) ^ Load8(b + k);
+    if (d != 0) return k + FirstDifferingByte(d);
+    k += 8;
+  }
+  while (k < count && a[k] == b[k]) ++k;
+  return k;
+}
+
 #if defined(__SSE2__)
 // Mask of the equal bytes among the 16 at `a` and `b`: bit k for byte k.
 inline uint64_t EqualMask16(const uint8_t* a, const uint8_t* b) {
@@ -112,13 +124,7 @@ inline uint64_t DifferMask64(const uint8_t* a, const uint8_t* b) {
     }
     k += 128;
   }
-  while (k + 8 <= count) {
-    const uint64_t d = Load8(a + k) ^ Load8(b + k);
-    if (d != 0) return k + FirstDifferingByte(d);
-    k += 8;
-  }
-  while (k < count && a[k] == b[k]) ++k;
-  return k;
+  return CommonPrefixTail(a, b, k, count);
 }
 
 // Mask of the CR and LF bytes among the 64 at `a`: bit k for byte k.
@@ -221,13 +227,7 @@ inline void WalkLines(const uint8_t* a, uint32_t na, const uint8_t* b, uint32_t 
     }
     k += 32;
   }
-  while (k + 8 <= count) {
-    const uint64_t d = Load8(a + k) ^ Load8(b + k);
-    if (d != 0) return k + FirstDifferingByte(d);
-    k += 8;
-  }
-  while (k < count && a[k] == b[k]) ++k;
-  return k;
+  return CommonPrefixTail(a, b, k, count);
 }
 
 // Without SSE2 the step walk takes every line by block compares alone.

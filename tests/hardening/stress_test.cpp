@@ -192,19 +192,6 @@ std::vector<std::string> RunScript(const Fixture& f, int t, std::vector<int32_t>
   return answers;
 }
 
-// The first output fixes bits 16..30 of the state, so 2^17 candidate states remain.
-bool AreConsecutiveDraws(const std::vector<int32_t>& draws) {
-  if (draws.size() < 2) return true;
-  for (uint32_t high = 0; high < 2; ++high) {
-    for (uint32_t low = 0; low < 0x10000; ++low) {
-      uint32_t state = (high << 31) | (static_cast<uint32_t>(draws[0]) << 16) | low;
-      bool all = true;
-      for (size_t i = 1; i < draws.size() && all; ++i) all = RandomOutput(state = StepRandomState(state)) == draws[i];
-      if (all) return true;
-    }
-  }
-  return false;
-}
 
 TEST(Stress, EightThreadsGetTheAnswersOfOne) {
   Fixture f;
@@ -255,7 +242,7 @@ TEST(Stress, EightThreadsGetTheAnswersOfOne) {
   for (size_t t = 0; t < kThreads; ++t) {
     total_draws += draws[t].size();
     EXPECT_GE(draws[t].size(), 2u);
-    EXPECT_TRUE(AreConsecutiveDraws(draws[t])) << "thread " << t << " draws are not one generator's sequence";
+    EXPECT_TRUE(test::AreConsecutiveDraws(draws[t])) << "thread " << t << " draws are not one generator's sequence";
     for (size_t u = 0; u < t; ++u) EXPECT_NE(draws[t], draws[u]) << "threads " << t << " and " << u << " drew alike";
   }
   std::printf("stress: %d threads, %d calls each run, %d mismatches, %zu random draws\n", kThreads, calls,

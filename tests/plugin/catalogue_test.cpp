@@ -1,6 +1,7 @@
 // The catalogue as a host reads it: through the real export table of the loaded library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,7 +56,7 @@ const Row kExpected[FieldCount] = {
 struct Guarded {
   static constexpr int kGuard = 16;
   explicit Guarded(int size) : size(size), bytes(static_cast<size_t>(size + 2 * kGuard), 'G') {
-    std::memset(data(), 'A', static_cast<size_t>(size));
+    std::fill_n(data(), size, 'A');
   }
   char* data() { return bytes.data() + kGuard; }
   std::string Text() const { return std::string(bytes.data() + kGuard); }

@@ -33,19 +33,6 @@ std::vector<int32_t> SequenceOfSeed(uint32_t seed) {
   return out;
 }
 
-// True when `draws` are consecutive outputs of the generator from some state: the first output
-// fixes bits 16..30 of the state, so 2^17 candidates remain for the others.
-bool AreConsecutiveDraws(const std::vector<int32_t>& draws) {
-  for (uint32_t high = 0; high < 2; ++high) {
-    for (uint32_t low = 0; low < 0x10000; ++low) {
-      uint32_t state = (high << 31) | (static_cast<uint32_t>(draws[0]) << 16) | low;
-      bool all = true;
-      for (size_t i = 1; i < draws.size() && all; ++i) all = RandomOutput(state = StepRandomState(state)) == draws[i];
-      if (all) return true;
-    }
-  }
-  return false;
-}
 
 int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -79,8 +66,8 @@ TEST(Random, OtherThreadsSeedThemselvesApart) {
   b.join();
   EXPECT_NE(first, second);
   EXPECT_NE(first, SequenceOfSeed(1)) << "an unseeded thread still starts from state 1";
-  EXPECT_TRUE(AreConsecutiveDraws(first));
-  EXPECT_TRUE(AreConsecutiveDraws(second));
+  EXPECT_TRUE(test::AreConsecutiveDraws(first));
+  EXPECT_TRUE(test::AreConsecutiveDraws(second));
 }
 
 TEST(Random, SeedFixesTheSequence) {

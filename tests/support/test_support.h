@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plugin_library.h"
 
@@ -63,5 +64,8 @@ bool SetReadOnly(const std::string& path, bool read_only);
 // Sets the time zone of the process (TZ on both sides; Wine reads it at start, so a Windows test
 // program can only report whether the zone it runs in is the one asked for).
 bool SetTimeZone(const std::string& tz);
+
+// True when `draws` are consecutive outputs of the library's generator from some state.
+bool AreConsecutiveDraws(const std::vector<int32_t>& draws);
 
 }  // namespace pf::test

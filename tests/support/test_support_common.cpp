@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "calendar/gregorian.h"
+#include "platform/random.h"
 #include "test_support.h"
 
 namespace pf::test {
@@ -73,6 +74,20 @@ uint64_t UtcTicks(int year, int month, int day, int hour, int minute, int second
   const int64_t days = DaysFromCivil(year, month, day) + 134774;  // since 1601-01-01
   const int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
   return static_cast<uint64_t>(seconds * 10'000'000 + ms * 10'000LL);
+}
+
+// The first output fixes bits 16..30 of the state, so 2^17 candidate states remain.
+bool AreConsecutiveDraws(const std::vector<int32_t>& draws) {
+  if (draws.size() < 2) return true;
+  for (uint32_t high = 0; high < 2; ++high) {
+    for (uint32_t low = 0; low < 0x10000; ++low) {
+      uint32_t state = (high << 31) | (static_cast<uint32_t>(draws[0]) << 16) | low;
+      bool all = true;
+      for (size_t i = 1; i < draws.size() && all; ++i) all = RandomOutput(state = StepRandomState(state)) == draws[i];
+      if (all) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace pf::test

@@ -3,6 +3,7 @@
 // host and the tests that go through the real export table.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "persianfields.h"
@@ -26,6 +27,30 @@ inline constexpr const char* kExportNames[] = {
     "ContentGetDetectString", "ContentGetSupportedField", "ContentGetSupportedFieldFlags",
     "ContentGetDefaultSortOrder", "ContentGetValueW", "ContentSetValueW",
     "ContentStopGetValueW", "ContentSetDefaultParams", "ContentCompareFilesW"};
+
+// Fills `api` with the addresses that `lookup(name)` yields for the nine names. False, with the
+// first missing name in `*missing`, when one is absent.
+template <typename Lookup>
+bool BindExports(Lookup lookup, PluginApi* api, const char** missing) {
+  void* entries[std::size(kExportNames)];
+  for (size_t i = 0; i < std::size(kExportNames); ++i) {
+    entries[i] = lookup(kExportNames[i]);
+    if (entries[i] == nullptr) {
+      *missing = kExportNames[i];
+      return false;
+    }
+  }
+  api->GetDetectString = reinterpret_cast<decltype(api->GetDetectString)>(entries[0]);
+  api->GetSupportedField = reinterpret_cast<decltype(api->GetSupportedField)>(entries[1]);
+  api->GetSupportedFieldFlags = reinterpret_cast<decltype(api->GetSupportedFieldFlags)>(entries[2]);
+  api->GetDefaultSortOrder = reinterpret_cast<decltype(api->GetDefaultSortOrder)>(entries[3]);
+  api->GetValueW = reinterpret_cast<decltype(api->GetValueW)>(entries[4]);
+  api->SetValueW = reinterpret_cast<decltype(api->SetValueW)>(entries[5]);
+  api->StopGetValueW = reinterpret_cast<decltype(api->StopGetValueW)>(entries[6]);
+  api->SetDefaultParams = reinterpret_cast<decltype(api->SetDefaultParams)>(entries[7]);
+  api->CompareFilesW = reinterpret_cast<decltype(api->CompareFilesW)>(entries[8]);
+  return true;
+}
 
 class PluginLibrary {
  public:

@@ -15,24 +15,12 @@ bool PluginLibrary::Load(const std::string& path, std::string* error) {
     *error = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
     return false;
   }
-  void* entries[9];
-  for (int i = 0; i < 9; ++i) {
-    entries[i] = dlsym(module_, kExportNames[i]);
-    if (entries[i] == nullptr) {
-      *error = path + " has no export " + kExportNames[i];
-      Unload();
-      return false;
-    }
+  const char* missing = nullptr;
+  if (!BindExports([this](const char* name) { return dlsym(module_, name); }, &api_, &missing)) {
+    *error = path + " has no export " + missing;
+    Unload();
+    return false;
   }
-  api_.GetDetectString = reinterpret_cast<decltype(api_.GetDetectString)>(entries[0]);
-  api_.GetSupportedField = reinterpret_cast<decltype(api_.GetSupportedField)>(entries[1]);
-  api_.GetSupportedFieldFlags = reinterpret_cast<decltype(api_.GetSupportedFieldFlags)>(entries[2]);
-  api_.GetDefaultSortOrder = reinterpret_cast<decltype(api_.GetDefaultSortOrder)>(entries[3]);
-  api_.GetValueW = reinterpret_cast<decltype(api_.GetValueW)>(entries[4]);
-  api_.SetValueW = reinterpret_cast<decltype(api_.SetValueW)>(entries[5]);
-  api_.StopGetValueW = reinterpret_cast<decltype(api_.StopGetValueW)>(entries[6]);
-  api_.SetDefaultParams = reinterpret_cast<decltype(api_.SetDefaultParams)>(entries[7]);
-  api_.CompareFilesW = reinterpret_cast<decltype(api_.CompareFilesW)>(entries[8]);
   return true;
 }
 

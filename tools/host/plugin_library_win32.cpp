@@ -22,10 +22,7 @@ std::string ToUtf8(const std::wstring& wide) {
 
 // GetProcAddress hands out every entry as a FARPROC; going through void* tells the compiler the
 // cast to the real signature is meant.
-template <typename F>
-F As(FARPROC entry) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(entry));
-}
+void* As(FARPROC entry) { return reinterpret_cast<void*>(entry); }
 
 // The system's own words for an error number, without the line end it appends.
 std::string Describe(DWORD code) {
@@ -49,24 +46,13 @@ bool PluginLibrary::Load(const std::string& path, std::string* error) {
     return false;
   }
   module_ = module;
-  FARPROC entries[9];
-  for (int i = 0; i < 9; ++i) {
-    entries[i] = GetProcAddress(module, kExportNames[i]);
-    if (entries[i] == nullptr) {
-      *error = path + " has no export " + kExportNames[i];
-      Unload();
-      return false;
-    }
+  const char* missing = nullptr;
+  auto lookup = [module](const char* name) { return As(GetProcAddress(module, name)); };
+  if (!BindExports(lookup, &api_, &missing)) {
+    *error = path + " has no export " + missing;
+    Unload();
+    return false;
   }
-  api_.GetDetectString = As<decltype(api_.GetDetectString)>(entries[0]);
-  api_.GetSupportedField = As<decltype(api_.GetSupportedField)>(entries[1]);
-  api_.GetSupportedFieldFlags = As<decltype(api_.GetSupportedFieldFlags)>(entries[2]);
-  api_.GetDefaultSortOrder = As<decltype(api_.GetDefaultSortOrder)>(entries[3]);
-  api_.GetValueW = As<decltype(api_.GetValueW)>(entries[4]);
-  api_.SetValueW = As<decltype(api_.SetValueW)>(entries[5]);
-  api_.StopGetValueW = As<decltype(api_.StopGetValueW)>(entries[6]);
-  api_.SetDefaultParams = As<decltype(api_.SetDefaultParams)>(entries[7]);
-  api_.CompareFilesW = As<decltype(api_.CompareFilesW)>(entries[8]);
   return true;
 }
 
