@@ -58,7 +58,7 @@ namespace {
 uint64_t Ticks(const statx_timestamp& t) {
   return static_cast<uint64_t>((t.tv_sec + 11644473600LL) * 10'000'000 + t.tv_nsec / 100);
 }
-struct timespec Spec(uint64_t ticks) {
+struct timespec ToTimespec(uint64_t ticks) {
   const int64_t since = static_cast<int64_t>(ticks) - 11644473600LL * 10'000'000;
   int64_t s = since / 10'000'000, r = since % 10'000'000;
   if (r < 0) r += 10'000'000, --s;
@@ -77,8 +77,8 @@ bool GetStamps(const std::string& path, Stamps* out) {
 
 bool SetStamps(const std::string& path, uint64_t /*creation*/, uint64_t last_access, uint64_t last_write) {
   struct timespec times[2];
-  times[0] = last_access != 0 ? Spec(last_access) : timespec{0, UTIME_OMIT};
-  times[1] = last_write != 0 ? Spec(last_write) : timespec{0, UTIME_OMIT};
+  times[0] = last_access != 0 ? ToTimespec(last_access) : timespec{0, UTIME_OMIT};
+  times[1] = last_write != 0 ? ToTimespec(last_write) : timespec{0, UTIME_OMIT};
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 

@@ -420,9 +420,9 @@ struct Column {
 };
 
 // FIELD or FIELD:UNIT, each by name or by position.
-bool ParseColumn(const Catalogue& catalogue, const std::string& spec, Column* column, std::string* error) {
-  const size_t colon = spec.find(':');
-  const std::string key = spec.substr(0, colon);
+bool ParseColumn(const Catalogue& catalogue, const std::string& request, Column* column, std::string* error) {
+  const size_t colon = request.find(':');
+  const std::string key = request.substr(0, colon);
   const Field* field = FindField(catalogue, key);
   if (field == nullptr) {
     *error = UnknownFieldMessage(key);
@@ -430,7 +430,7 @@ bool ParseColumn(const Catalogue& catalogue, const std::string& spec, Column* co
   }
   *column = Column{field, 0, field->name};
   if (colon == std::string::npos) return true;
-  const std::string unit = spec.substr(colon + 1);
+  const std::string unit = request.substr(colon + 1);
   if (field->units.empty() || field->type == MultipleChoice) {
     *error = "field '" + field->name + "' takes no unit";
     return false;
