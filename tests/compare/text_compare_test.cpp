@@ -226,6 +226,24 @@ TEST(TextCompareStreams, ResultDoesNotDependOnReadSizes) {
   }
 }
 
+// Runs the block-compare walk and the byte-by-byte walk from `start` over the same pending bytes
+// and says whether they leave the same state.
+::testing::AssertionResult WalksAgree(const uint8_t* pa, uint32_t na, const uint8_t* pb, uint32_t nb,
+                                      const WalkState& start) {
+  test::ReferenceWalk slow = {{start.taken[0], start.taken[1]}, {start.pending_cr[0], start.pending_cr[1]}, start.result};
+  test::ReferenceWalkPending(pa, na, pb, nb, &slow);
+  WalkState fast = start;
+  WalkPending(pa, na, pb, nb, &fast);
+  if (fast.taken[0] == slow.taken[0] && fast.taken[1] == slow.taken[1] &&
+      fast.pending_cr[0] == slow.pending_cr[0] && fast.pending_cr[1] == slow.pending_cr[1] &&
+      fast.result == slow.result)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "fast " << fast.taken[0] << "," << fast.taken[1] << "," << fast.pending_cr[0] << fast.pending_cr[1]
+         << "," << fast.result << " slow " << slow.taken[0] << "," << slow.taken[1] << ","
+         << slow.pending_cr[0] << slow.pending_cr[1] << "," << slow.result;
+}
+
 // The block-compare walk leaves exactly the state of the byte-by-byte walk: position on each
 // side, both pending-CR flags and the result, from any starting state and any cut of the buffers.
 TEST(TextCompareWalk, MatchesTheByteWalkStateForState) {
@@ -252,17 +270,7 @@ TEST(TextCompareWalk, MatchesTheByteWalkStateForState) {
     const uint8_t* pa = va.data();
     const uint8_t* pb = vb.data();
 
-    test::ReferenceWalk slow = {{start1, start2}, {cr1, cr2}, result};
-    test::ReferenceWalkPending(pa, na, pb, nb, &slow);
-    WalkState fast = {{start1, start2}, {cr1, cr2}, result};
-    WalkPending(pa, na, pb, nb, &fast);
-    ASSERT_TRUE(fast.taken[0] == slow.taken[0] && fast.taken[1] == slow.taken[1] &&
-                fast.pending_cr[0] == slow.pending_cr[0] &&
-                fast.pending_cr[1] == slow.pending_cr[1] && fast.result == slow.result)
-        << "round " << round << ": fast " << fast.taken[0] << "," << fast.taken[1] << ","
-        << fast.pending_cr[0] << fast.pending_cr[1] << "," << fast.result << " slow "
-        << slow.taken[0] << "," << slow.taken[1] << "," << slow.pending_cr[0]
-        << slow.pending_cr[1] << "," << slow.result;
+    ASSERT_TRUE(WalksAgree(pa, na, pb, nb, {{start1, start2}, {cr1, cr2}, result})) << "round " << round;
   }
 }
 
@@ -310,17 +318,7 @@ TEST(TextCompareWalk, MatchesTheByteWalkOnLongLines) {
     const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
     const uint8_t* pa = va.data();
     const uint8_t* pb = vb.data();
-    test::ReferenceWalk slow = {{start1, start2}, {cr1, cr2}, CompareIdentical};
-    test::ReferenceWalkPending(pa, na, pb, nb, &slow);
-    WalkState fast = {{start1, start2}, {cr1, cr2}, CompareIdentical};
-    WalkPending(pa, na, pb, nb, &fast);
-    ASSERT_TRUE(fast.taken[0] == slow.taken[0] && fast.taken[1] == slow.taken[1] &&
-                fast.pending_cr[0] == slow.pending_cr[0] &&
-                fast.pending_cr[1] == slow.pending_cr[1] && fast.result == slow.result)
-        << "round " << round << ": fast " << fast.taken[0] << "," << fast.taken[1] << ","
-        << fast.pending_cr[0] << fast.pending_cr[1] << "," << fast.result << " slow "
-        << slow.taken[0] << "," << slow.taken[1] << "," << slow.pending_cr[0]
-        << slow.pending_cr[1] << "," << slow.result;
+    ASSERT_TRUE(WalksAgree(pa, na, pb, nb, {{start1, start2}, {cr1, cr2}, CompareIdentical})) << "round " << round;
   }
 }
 
