@@ -107,8 +107,9 @@ PF_EXPORT int32_t ContentGetDefaultSortOrder(int32_t index);
 PF_EXPORT int32_t ContentGetValueW(const PfChar16* path, int32_t index, int32_t unit, void* value,
                                    int32_t capacity, int32_t flags);
 
-/* Changes the date (DateValue, Gregorian, local) or the time of day (TimeValue, local) of one of
- * the three stamps of `path`. `unit`, `type` and `flags` are not read. */
+/* Changes the date (DateValue, local: Solar Hijri for years up to 1600, Gregorian from 1601) or
+ * the time of day (TimeValue, local) of one of the three stamps of `path`. `unit`, `type` and
+ * `flags` are not read. */
 PF_EXPORT int32_t ContentSetValueW(const PfChar16* path, int32_t index, int32_t unit, int32_t type,
                                    const void* value, int32_t flags);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "calendar/solar_hijri.h"
 #include "persianfields.h"
 #include "platform/civil_time.h"
 #include "platform/platform.h"
@@ -31,6 +32,9 @@ platform::StampKind StampOfField(int32_t index) {
 
 bool IsDateField(int32_t index) { return index % 2 == 0; }
 
+// The first Gregorian year a stamp can hold, and the Solar Hijri date of its first day.
+constexpr int32_t kFirstStampYear = 1601;
+
 // One open stamp edit: read, merge, check, write. Every failure leaves the stamp as it was.
 int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
   const platform::StampKind kind = StampOfField(index);
@@ -41,7 +45,6 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
     return ResultFileError;
   const SYSTEMTIME merged = MergeFieldValue(local, index, value);
   // Our own check, not the platform's conversion: some conversions take 2013-02-29 for 1 March.
-  // A Solar Hijri year typed back (1403) fails here, before 1601, and is reported, not ignored.
   if (!IsValidSystemTime(merged)) return ResultFileError;
   FileStamp updated;
   if (!platform::LocalTimeToStamp(merged, &updated)) return ResultFileError;
@@ -49,6 +52,21 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
 }
 
 }  // namespace
+
+bool EditDateToGregorian(const DateValue& typed, DateValue* gregorian) {
+  if (typed.year >= kFirstStampYear) {
+    *gregorian = typed;  // checked with the merged time, as every Gregorian date is
+    return true;
+  }
+  // Years up to 1600 are Solar Hijri: the date must exist in that calendar and fall on a day a
+  // stamp can hold. Solar Hijri 1600-12-29 is Gregorian 2222-03-20, so the result fits 16 bits.
+  GregorianDate date{};
+  if (!SolarHijriToGregorian(typed.year, typed.month, typed.day, &date)) return false;
+  if (date.year < kFirstStampYear) return false;  // before 979-10-12
+  *gregorian = DateValue{static_cast<uint16_t>(date.year), static_cast<uint16_t>(date.month),
+                         static_cast<uint16_t>(date.day)};
+  return true;
+}
 
 SYSTEMTIME MergeFieldValue(const SYSTEMTIME& local, int32_t index, const void* value) {
   SYSTEMTIME merged = local;
@@ -75,6 +93,16 @@ int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value) {
   if (index == kFieldSize) return ResultFileError;
   if (index < kFirstTimeField || index > kLastTimeField) return ResultSetDone;
   if (value == nullptr) return ResultFileError;  // nothing to merge; the file is not opened
+
+  // A date is made Gregorian before anything is opened: a Solar Hijri date that does not exist
+  // changes nothing.
+  DateValue date;
+  if (IsDateField(index)) {
+    DateValue typed;
+    std::memcpy(&typed, value, sizeof typed);
+    if (!EditDateToGregorian(typed, &date)) return ResultFileError;
+    value = &date;
+  }
 
   platform::File* file = platform::OpenForStampEdit(path);
   if (file == nullptr) return ResultFileError;

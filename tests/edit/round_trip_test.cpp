@@ -107,3 +107,59 @@ INSTANTIATE_TEST_SUITE_P(Dates, RoundTrip, ::testing::ValuesIn(kRoundTripCases),
 
 }  // namespace
 }  // namespace pf
+
+namespace pf {
+namespace {
+
+// Every day of a leap and a common Solar Hijri year: the date a date field shows, written back
+// unchanged through the same field, leaves the stamp where it was, to the millisecond. The last
+// write stamp is taken on every day, the last access (and the creation stamp, where the platform
+// sets it) on every fifth, to keep the walk short under Wine.
+TEST(RoundTripShownDate, EveryDayOf1403And1404) {
+  int64_t offset = 0;
+  if (!test::ZoneOffsetSeconds(&offset))
+    GTEST_SKIP() << "TZ names no zone these tests know; run them through CTest, which sets it";
+  test::TempDir dir;
+  const std::string path = dir.Join("photo.jpg");
+  const std::u16string wide = test::U16(path);
+  test::WriteFile(path, "not really a photo");
+
+  int checked = 0;
+  for (int year : {1403, 1404}) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= SolarHijriDaysInMonth(year, month); ++day) {
+        GregorianDate gregorian{};
+        ASSERT_TRUE(SolarHijriToGregorian(year, month, day, &gregorian));
+        const int ordinal = checked++;
+        for (const StampField& field : kStampFields) {
+          if (field.stamp != &Stamps::last_write && ordinal % 5 != 0) continue;
+          if (field.stamp == &Stamps::creation && !test::CreationStampSettable()) continue;
+          SCOPED_TRACE(std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(day) +
+                       " " + field.name);
+          const uint64_t stamp = test::LocalTicks(offset, gregorian.year, gregorian.month, gregorian.day,
+                                                  13, 14, 15, 678);
+          Stamps stamps{};
+          ASSERT_TRUE(test::GetStamps(path, &stamps));
+          stamps.*field.stamp = stamp;
+          ASSERT_TRUE(test::SetStamps(path, stamps.creation, stamps.last_access, stamps.last_write));
+
+          unsigned char buffer[8] = {};
+          ASSERT_EQ(Plugin().GetValueW(wide.c_str(), field.date_field, 0, buffer, sizeof buffer, 0), Date);
+          DateValue shown;
+          std::memcpy(&shown, buffer, sizeof shown);
+          ASSERT_EQ(shown.year, year);
+          ASSERT_EQ(shown.month, month);
+          ASSERT_EQ(shown.day, day);
+          ASSERT_EQ(Plugin().SetValueW(wide.c_str(), field.date_field, 0, 0, buffer, 0), ResultSetDone);
+          ASSERT_TRUE(test::GetStamps(path, &stamps));
+          ASSERT_EQ(stamps.*field.stamp, stamp)
+              << "moved to " << DescribeTicks(stamps.*field.stamp) << " from " << DescribeTicks(stamp);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(checked, 366 + 365);
+}
+
+}  // namespace
+}  // namespace pf

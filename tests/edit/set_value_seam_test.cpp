@@ -107,5 +107,46 @@ TEST(SeamMerge, DateKeepsTimeOfDayAndWeekdayTimeZeroesMilliseconds) {
   EXPECT_EQ(test::Recorded().written.ticks, test::UtcTicks(2013, 1, 9, 8, 9, 10));
 }
 
+// A date of year 1600 or less is Solar Hijri: what reaches the conversion is its Gregorian date,
+// with the time of day read; one that does not exist, or lies before the first day a stamp can
+// hold, opens nothing. Apart from the file system, so that dates ext4 cannot keep are seen too.
+struct SolarHijriSeamCase {
+  DateValue typed;
+  DateValue sent;  // year 0: refused before the file is opened
+};
+const SolarHijriSeamCase kSolarHijriSeamCases[] = {
+    {{1391, 10, 20}, {2013, 1, 9}},   {{1403, 12, 30}, {2025, 3, 20}}, {{1404, 1, 1}, {2025, 3, 21}},
+    {{1403, 2, 31}, {2024, 5, 20}},   {{979, 10, 12}, {1601, 1, 1}},   {{1600, 12, 29}, {2222, 3, 20}},
+    {{1600, 12, 30}, {0, 0, 0}},      {{1404, 12, 30}, {0, 0, 0}},     {{1403, 7, 31}, {0, 0, 0}},
+    {{979, 10, 11}, {0, 0, 0}},       {{1403, 0, 1}, {0, 0, 0}},       {{1403, 13, 1}, {0, 0, 0}},
+    {{1403, 1, 0}, {0, 0, 0}},        {{0, 1, 1}, {0, 0, 0}},          {{978, 1, 1}, {0, 0, 0}},
+    {{1601, 1, 1}, {1601, 1, 1}},  // from 1601 on, Gregorian as it stands
+};
+
+TEST(EditSeam, SolarHijriDateBecomesItsGregorianDate) {
+  for (const SolarHijriSeamCase& row : kSolarHijriSeamCases) {
+    SCOPED_TRACE(std::to_string(row.typed.year) + "-" + std::to_string(row.typed.month) + "-" +
+                 std::to_string(row.typed.day));
+    test::Expect(AllWell());
+    const int32_t result = SetFieldValue(u"C:\\a.txt", 6, &row.typed);
+    if (row.sent.year == 0) {
+      EXPECT_EQ(result, ResultFileError);
+      EXPECT_EQ(test::Recorded().calls, "");
+      continue;
+    }
+    ASSERT_EQ(result, ResultSetDone);
+    const SYSTEMTIME sent = test::Recorded().to_stamp_arg;
+    EXPECT_EQ(sent.wYear, row.sent.year);
+    EXPECT_EQ(sent.wMonth, row.sent.month);
+    EXPECT_EQ(sent.wDay, row.sent.day);
+    EXPECT_EQ(sent.wHour, 10);
+    EXPECT_EQ(sent.wMinute, 20);
+    EXPECT_EQ(sent.wSecond, 30);
+    EXPECT_EQ(sent.wMilliseconds, 456);
+    EXPECT_EQ(test::Recorded().written.ticks,
+              test::UtcTicks(row.sent.year, row.sent.month, row.sent.day, 10, 20, 30, 456));
+  }
+}
+
 }  // namespace
 }  // namespace pf

@@ -326,8 +326,7 @@ struct CalendarCase {
   bool valid;
 };
 const CalendarCase kCalendarCases[] = {
-    // The host shows Solar Hijri dates: a user who types one back asks for a year before 1601.
-    {"SolarHijriYearTypedBack", 4, 1403, 10, 19, false},
+    // Years up to 1600 are Solar Hijri, where no month has 31 days after the sixth.
     {"Year1600", 4, 1600, 12, 31, false},
     {"YearZero", 6, 0, 1, 1, false},
     {"Year30828", 4, 30828, 1, 1, false},
@@ -344,7 +343,6 @@ const CalendarCase kCalendarCases[] = {
     {"Minute60", 7, 23, 60, 0, false},
     {"Second60", 5, 23, 59, 60, false},
     {"Hour65535", 7, 65535, 0, 0, false},
-    {"CreationDateYear1403", 2, 1403, 1, 1, false},
     {"CreationTimeHour25", 3, 25, 0, 0, false},
     // Just inside: these must go through.
     {"February29Year2000", 4, 2000, 2, 29, true},
@@ -385,6 +383,77 @@ TEST_P(CalendarValue, RefusedUnlessItIsACalendarTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CalendarValue, ::testing::ValuesIn(kCalendarCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Solar Hijri dates -------------------------------------------------------------------------
+
+// The date fields show Solar Hijri dates; a date of year 1600 or less is taken as one and written
+// as its Gregorian equivalent with the time of day kept. No Gregorian year below 1601 is a stamp,
+// so nothing that worked before changes meaning.
+struct SolarHijriCase {
+  const char* name;
+  int32_t index;
+  uint16_t year, month, day;  // typed, Solar Hijri
+  int gregorian_year, gregorian_month, gregorian_day;  // 0: refused, nothing changes
+};
+const SolarHijriCase kSolarHijriCases[] = {
+    {"Dey20Of1391", 4, 1391, 10, 20, 2013, 1, 9},
+    {"Esfand30OfLeapYear1403", 4, 1403, 12, 30, 2025, 3, 20},
+    {"Nowruz1404", 6, 1404, 1, 1, 2025, 3, 21},
+    {"Ordibehesht31NoGregorianDate", 4, 1403, 2, 31, 2024, 5, 20},
+    {"FirstDayAStampHolds", 4, 979, 10, 12, 1601, 1, 1},
+    {"LastDayOfYear1600", 6, 1600, 12, 29, 2222, 3, 20},
+    {"CreationDate", 2, 1403, 12, 30, 2025, 3, 20},
+    {"Esfand30OfCommonYear1404", 4, 1404, 12, 30, 0, 0, 0},
+    {"Mehr31", 6, 1403, 7, 31, 0, 0, 0},
+    {"DayBefore1601", 4, 979, 10, 11, 0, 0, 0},
+    {"MonthZero", 4, 1403, 0, 1, 0, 0, 0},
+    {"Month13", 6, 1403, 13, 1, 0, 0, 0},
+    {"DayZero", 4, 1403, 1, 0, 0, 0, 0},
+    {"YearZero", 4, 0, 1, 1, 0, 0, 0},
+    {"Year978", 6, 978, 12, 29, 0, 0, 0},
+    {"CreationEsfand30OfCommonYear", 2, 1404, 12, 30, 0, 0, 0},
+};
+
+class SolarHijriValue : public EditTest, public ::testing::WithParamInterface<SolarHijriCase> {};
+
+TEST_P(SolarHijriValue, WrittenAsItsGregorianDateOrRefused) {
+  const SolarHijriCase& row = GetParam();
+  const bool valid = row.gregorian_year != 0;
+  if (valid && row.index == 2 && !test::CreationStampSettable())
+    GTEST_SKIP() << "the platform keeps no creation stamp that is set";
+  const Ymdhms was = row.index == 2 ? kCreationAt : row.index == 4 ? kLastWriteAt : kLastAccessAt;
+  const uint64_t expected = Local(Ymdhms{row.gregorian_year, row.gregorian_month, row.gregorian_day,
+                                         was.hour, was.minute, was.second, was.ms});
+  if (valid) {
+    // ext4 keeps stamps from 1901 on: a date the file system cannot hold cannot be read back.
+    const std::string probe = dir_.Join("probe");
+    test::WriteFile(probe, "");
+    Stamps held{};
+    if (!test::SetStamps(probe, expected, expected, expected) || !test::GetStamps(probe, &held) ||
+        held.last_write != expected)
+      GTEST_SKIP() << "the file system here cannot hold " << DescribeTicks(expected)
+                   << "; the conversion itself is checked apart from the file system";
+  }
+  const Stamps before = StampsOf(path_);
+  const OddlyPlaced value(row.year, row.month, row.day);
+  const int32_t result = Set(wide_, row.index, value.get());
+  Stamps after = StampsOf(path_);
+  if (!valid) {
+    EXPECT_EQ(result, ResultFileError);
+    ExpectSameStamps(before, after);
+  } else {
+    ASSERT_EQ(result, ResultSetDone);
+    Stamps want = before;
+    (row.index == 2 ? want.creation : row.index == 4 ? want.last_write : want.last_access) = expected;
+    if (test::UnderWine() && row.index == 4) want.creation = after.creation;  // mirrors last write
+    ExpectSameStamps(want, after);
+  }
+  ExpectBytesUnchanged();
+  ExpectNextEditWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SolarHijriValue, ::testing::ValuesIn(kSolarHijriCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

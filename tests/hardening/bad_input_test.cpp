@@ -256,12 +256,14 @@ TEST_F(BadInput, EditCalls) {
   const TimeValue time{8, 9, 10};
   const DateValue bad_month{2014, 13, 3};
   const DateValue persian_year{1402, 10, 20};
+  const DateValue no_persian_day{1402, 12, 30};  // 1402 is a common year
   const TimeValue bad_hour{24, 0, 0};
   unsigned char ones[8];
   std::memset(ones, 0xFF, sizeof ones);
   struct Value { const char* name; const void* bytes; bool valid_date; bool valid_time; };
   const Value values[] = {{"date", &date, true, false},          {"time", &time, false, true},
-                          {"month 13", &bad_month, false, false}, {"year 1402", &persian_year, false, false},
+                          {"month 13", &bad_month, false, false}, {"year 1402", &persian_year, true, false},
+                          {"1402-12-30", &no_persian_day, false, false},
                           {"hour 24", &bad_hour, false, false},   {"all ones", ones, false, false},
                           {"null", nullptr, false, false}};
   const std::set<int32_t> kCodes = {ResultSetDone, ResultNoSuchField, ResultFileError};

@@ -27,6 +27,10 @@ run(0 "writetime is now 07:08:09" set writetime 7:08:09 "${WORK}/crlf.txt")
 run(0 "crlf.txt +1403/12/30 +07:08:09 +10\n.*lf.txt +1403/01/01 +[0-9][0-9]:[0-9][0-9]:[0-9][0-9] +8\n"
     show -f writedate -f writetime -f size "${WORK}")
 run(2 "no such Solar Hijri date" set writedate --persian 1404-12-30 "${WORK}/lf.txt")
+# A year up to 1600 is Solar Hijri without the flag, as the plug-in reads it; --gregorian refuses it.
+run(0 "writedate is now 1404/01/01" set writedate 1404-01-01 "${WORK}/other.txt")
+run(2 "no such Solar Hijri date" set writedate 1404-12-30 "${WORK}/other.txt")
+run(2 "between the years 1601 and 30827" set writedate --gregorian 1404-01-01 "${WORK}/other.txt")
 
 # Names outside ASCII reach the plug-in and come back intact.
 run(0 "سلام.txt +file" show -f "file type" "${WORK}/نامه‌ها")

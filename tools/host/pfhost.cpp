@@ -39,9 +39,10 @@ constexpr std::string_view kUsage =
     "                                  a table of fields for each file given and for every entry\n"
     "                                  of each folder given; FIELD is a name or an index, UNIT a\n"
     "                                  word of the field's unit list or its position\n"
-    "  set FIELD [--persian] VALUE FILE...\n"
-    "                                  set a date field (VALUE YYYY-MM-DD, Gregorian, or Solar\n"
-    "                                  Hijri with --persian) or a time field (VALUE HH:MM[:SS])\n"
+    "  set FIELD [--persian|--gregorian] VALUE FILE...\n"
+    "                                  set a date field (VALUE YYYY-MM-DD: Solar Hijri for years\n"
+    "                                  up to 1600, Gregorian from 1601; --persian or --gregorian\n"
+    "                                  insists on one) or a time field (VALUE HH:MM[:SS])\n"
     "  compare FIRST SECOND            compare two files as text, CR LF, LF and CR taken as\n"
     "                                  equal; a progress bar runs on a terminal, Ctrl+C stops\n"
     "\n"
@@ -520,7 +521,11 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
   return kExitOk;
 }
 
-bool ParseDate(const std::string& text, bool persian, DateValue* out, std::string* error) {
+// Which calendar a typed date is read in: by its year (Solar Hijri up to 1600, Gregorian from
+// 1601, as the plug-in itself reads an edit), or the one an option insists on.
+enum class Calendar { kByYear, kSolarHijri, kGregorian };
+
+bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::string* error) {
   const std::vector<std::string> parts = Split(text, "-/");
   int32_t year = 0, month = 0, day = 0;
   if (parts.size() != 3 || !ParseInt(parts[0], &year) || !ParseInt(parts[1], &month) ||
@@ -528,6 +533,7 @@ bool ParseDate(const std::string& text, bool persian, DateValue* out, std::strin
     *error = "not a date: '" + text + "' (write YYYY-MM-DD)";
     return false;
   }
+  const bool persian = calendar == Calendar::kSolarHijri || (calendar == Calendar::kByYear && year <= 1600);
   if (persian) {
     GregorianDate gregorian;
     if (!SolarHijriToGregorian(year, month, day, &gregorian)) {
@@ -538,12 +544,12 @@ bool ParseDate(const std::string& text, bool persian, DateValue* out, std::strin
   }
   // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
   if (month < 1 || month > 12 || day < 1 || day > GregorianDaysInMonth(year, month)) {
-    *error = "no such date: " + text + (persian ? "" : " (a Solar Hijri date needs --persian)");
+    *error = "no such date: " + text;
     return false;
   }
   if (year < 1601 || year > 30827) {
-    *error = "a file date must lie between the years 1601 and 30827 (Gregorian): " + text +
-             (persian ? "" : "; a Solar Hijri date needs --persian");
+    *error = persian ? "a file date must lie between the Solar Hijri 979-10-12 and the Gregorian 30827-12-31: " + text
+                     : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
     return false;
   }
   *out = DateValue{static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
@@ -564,14 +570,14 @@ bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
 }
 
 int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
-  bool persian = false;
+  Calendar calendar = Calendar::kByYear;
   std::vector<std::string> words;
   bool options = true;  // "--" ends them, for a file whose name begins with "-"
   for (const std::string& arg : args) {
     if (!options) words.push_back(arg);
     else if (arg == "--") options = false;
-    else if (arg == "--persian") persian = true;
-    else if (arg == "--gregorian") persian = false;
+    else if (arg == "--persian") calendar = Calendar::kSolarHijri;
+    else if (arg == "--gregorian") calendar = Calendar::kGregorian;
     else if (arg.size() > 1 && arg[0] == '-') return UsageError("set: unknown option " + arg);
     else words.push_back(arg);
   }
@@ -584,12 +590,13 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
       if ((f.type == Date || f.type == Time) && (f.flags & 1) != 0) editable += (editable.empty() ? "" : ", ") + f.name;
     return Fail("field '" + field->name + "' is not a date or time that can be set (those are: " + editable + ")");
   }
-  if (persian && field->type != Date) return UsageError("set: --persian goes with a date field");
+  if (calendar != Calendar::kByYear && field->type != Date)
+    return UsageError("set: --persian and --gregorian go with a date field");
 
   DateValue date{};
   TimeValue time{};
   std::string error;
-  const bool parsed = field->type == Date ? ParseDate(words[1], persian, &date, &error)
+  const bool parsed = field->type == Date ? ParseDate(words[1], calendar, &date, &error)
                                           : ParseTime(words[1], &time, &error);
   if (!parsed) return Fail(error);
   const void* value = field->type == Date ? static_cast<const void*>(&date) : static_cast<const void*>(&time);
