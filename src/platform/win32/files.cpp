@@ -19,6 +19,23 @@ File* FromHandle(HANDLE handle) {
   }
   return reinterpret_cast<File*>(handle);
 }
+
+// The same for a handle opened to edit a stamp, which must leave the other stamps as they were.
+// Wine answers GetFileType for a regular file by reading its first bytes, and on Linux a read can
+// move the last-access stamp; the stamp taken before the question is put back if it moved. Windows
+// itself reads nothing there, so the stamp never moves and nothing is written.
+File* FromEditHandle(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  FILETIME before;
+  const bool known = GetFileTime(handle, nullptr, &before, nullptr) != 0;
+  File* file = FromHandle(handle);
+  FILETIME after;
+  if (file != nullptr && known && GetFileTime(handle, nullptr, &after, nullptr) &&
+      CompareFileTime(&before, &after) != 0) {
+    SetFileTime(handle, nullptr, &before, nullptr);
+  }
+  return file;
+}
 HANDLE ToHandle(File* file) { return reinterpret_cast<HANDLE>(file); }
 
 // The three slots of GetFileTime/SetFileTime: only the chosen one is given.
@@ -43,7 +60,7 @@ Slots SlotFor(StampKind kind, FILETIME* ft) {
 // handed to the system: opening a serial port can wait for it.
 File* OpenForStampEdit(const char16_t* path) {
   if (path == nullptr || NamesDevice(path)) return nullptr;
-  return FromHandle(CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  return FromEditHandle(CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
