@@ -61,7 +61,7 @@ Slots SlotFor(StampKind kind, FILETIME* ft) {
 File* OpenForStampEdit(const char16_t* path) {
   if (path == nullptr || NamesDevice(path)) return nullptr;
   return FromEditHandle(CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
