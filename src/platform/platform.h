@@ -73,6 +73,17 @@ void CloseFile(File* file);
 void* AllocateBlock(size_t bytes);
 void ReleaseBlock(void* block);
 
+// ---- Per-thread word ---------------------------------------------------------------------------
+
+// One 64-bit word that each thread holds for itself, 0 until the thread stores another (the
+// generator's state). Plain storage: no constructor, no destructor and no per-thread allocation
+// by the runtime, so that a library loaded and unloaded many times leaves nothing behind.
+uint64_t LoadThreadWord();
+void StoreThreadWord(uint64_t word);
+// Gives back what holds the words, when the library is unloaded; no thread reads or stores a word
+// after it.
+void ReleaseThreadWords();
+
 // ---- Version resources and narrow text ---------------------------------------------------------
 
 // The fixed file version of the version resource of `path`; false when there is none or it cannot

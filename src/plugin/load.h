@@ -1,4 +1,4 @@
-// Work done when the library is loaded, on the loading thread.
+// Work done when the library is loaded, on the loading thread, and when it is unloaded.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,9 @@ namespace pf {
 inline void OnLibraryLoad() {
   SeedRandom(static_cast<uint32_t>(platform::CurrentTimeSeconds()));
 }
+
+// Gives back the per-thread storage of the generator when the library is unloaded, so that a host
+// that loads and unloads it again and again does not run out of it or grow.
+inline void OnLibraryUnload() { platform::ReleaseThreadWords(); }
 
 }  // namespace pf

@@ -173,6 +173,8 @@ std::vector<NamedPath> BadPaths(const Fixture& f) {
   add("folder NUL", dir + sep + u"NUL");
   add("folder CON", dir + sep + u"CON");
   add("folder con.txt", dir + sep + u"con.txt");
+  add("folder com1.txt", dir + sep + u"com1.txt");
+  add("device path", u"\\\\.\\COM1");
   add("folder", U16(f.folder));
   add("folder with separator", U16(f.folder) + sep);
   add("folder dot", U16(f.folder) + sep + u".");

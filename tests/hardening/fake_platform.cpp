@@ -209,6 +209,13 @@ bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
 
 int64_t CurrentTimeSeconds() { return 1'700'000'000; }
 
+namespace {
+thread_local uint64_t t_word = 0;
+}  // namespace
+uint64_t LoadThreadWord() { return t_word; }
+void StoreThreadWord(uint64_t word) { t_word = word; }
+void ReleaseThreadWords() {}
+
 uint32_t TickCount() {
   const uint32_t now = S().clock;
   S().clock += S().clock_step;

@@ -1,6 +1,7 @@
 // File contents and stamps on Windows. A File is the system's own handle.
 #include <cstdlib>
 
+#include "platform/device_names.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
@@ -8,8 +9,32 @@ namespace pf::platform {
 
 namespace {
 
+// Only a file on a disk is ours to read or edit: a handle to anything else (a console, a pipe, a
+// port that a device path reached after all) is closed unused.
 File* FromHandle(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? nullptr : reinterpret_cast<File*>(handle);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return reinterpret_cast<File*>(handle);
+}
+
+// The same for a handle opened to edit a stamp, which must leave the other stamps as they were.
+// Wine answers GetFileType for a regular file by reading its first bytes, and on Linux a read can
+// move the last-access stamp; the stamp taken before the question is put back if it moved. Windows
+// itself reads nothing there, so the stamp never moves and nothing is written.
+File* FromEditHandle(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  FILETIME before;
+  const bool known = GetFileTime(handle, nullptr, &before, nullptr) != 0;
+  File* file = FromHandle(handle);
+  FILETIME after;
+  if (file != nullptr && known && GetFileTime(handle, nullptr, &after, nullptr) &&
+      CompareFileTime(&before, &after) != 0) {
+    SetFileTime(handle, nullptr, &before, nullptr);
+  }
+  return file;
 }
 HANDLE ToHandle(File* file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -31,11 +56,12 @@ Slots SlotFor(StampKind kind, FILETIME* ft) {
 
 }  // namespace
 
-// No sharing, and no FILE_FLAG_BACKUP_SEMANTICS: a folder does not open.
+// No sharing, and no FILE_FLAG_BACKUP_SEMANTICS: a folder does not open. A device name is never
+// handed to the system: opening a serial port can wait for it.
 File* OpenForStampEdit(const char16_t* path) {
-  if (path == nullptr) return nullptr;
-  return FromHandle(CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (path == nullptr || NamesDevice(path)) return nullptr;
+  return FromEditHandle(CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
@@ -53,7 +79,7 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
 }
 
 File* OpenForSequentialRead(const char16_t* path) {
-  if (path == nullptr) return nullptr;
+  if (path == nullptr || NamesDevice(path)) return nullptr;
   return FromHandle(CreateFileW(win32::Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
