@@ -40,4 +40,11 @@ std::string ProgramFolder() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+std::string DefaultPluginPath() {
+  const std::string beside = ProgramFolder() + PluginFileName();
+  const std::string installed = ProgramFolder() + PF_PLUGIN_DIR_FROM_PROGRAM + PluginFileName();
+  if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
+  return beside;
+}
+
 }  // namespace pf::host
