@@ -41,8 +41,12 @@ std::string ProgramFolder() {
 }
 
 std::string DefaultPluginPath() {
-  const std::string beside = ProgramFolder() + PluginFileName();
-  const std::string installed = ProgramFolder() + PF_PLUGIN_DIR_FROM_PROGRAM + PluginFileName();
+  const std::string folder = ProgramFolder();
+  const std::string beside = folder + PluginFileName();
+  // The prefix is the folder above the program's (/usr for /usr/bin/).
+  const size_t prefix_end = folder.size() >= 2 ? folder.rfind('/', folder.size() - 2) : std::string::npos;
+  if (prefix_end == std::string::npos) return beside;
+  const std::string installed = folder.substr(0, prefix_end + 1) + PF_PLUGIN_DIR_IN_PREFIX + PluginFileName();
   if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
   return beside;
 }
