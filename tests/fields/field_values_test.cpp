@@ -459,6 +459,19 @@ TEST_F(FieldValues, VersionResourceOfFixtureLibraries) {
   EXPECT_EQ(ten.As<double>(), 6.0 + 0.1);
 }
 
+// The version resource that the build makes from the project's version, read by our own version
+// fields: through GetFileVersionInfoW in the Windows build, through the PE reader in the Linux one.
+TEST_F(FieldValues, OwnLibraryCarriesTheProjectVersion) {
+  const std::string dll = test::OwnWindowsLibrary();
+  if (!test::Exists(dll)) GTEST_SKIP() << "no Windows build of the plug-in at " << dll << " (build the mingw-release preset)";
+  const std::string numbers = PF_PROJECT_VERSION_MAJOR "." PF_PROJECT_VERSION_MINOR "." PF_PROJECT_VERSION_PATCH ".0";
+  ValueBuffer text, number;
+  ASSERT_EQ(GetValue(dll, 17, &text), WideString);
+  EXPECT_EQ(text.Wide(), U16(numbers));
+  ASSERT_EQ(GetValue(dll, 18, &number), NumericFloat);
+  EXPECT_DOUBLE_EQ(number.As<double>(), std::stod(PF_PROJECT_VERSION_MAJOR "." PF_PROJECT_VERSION_MINOR));
+}
+
 TEST_F(FieldValues, NoVersionResourceLeavesTheBufferAlone) {
   const std::string no_version = test::FixtureFolder() + "no_version.dll";
   if (!test::Exists(no_version)) GTEST_SKIP() << "no PE fixtures: the build found no mingw windres and gcc";

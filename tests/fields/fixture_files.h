@@ -20,4 +20,9 @@ bool SetFileSize(const std::string& path, uint64_t size);
 // The folder of the PE fixtures beside the test program, with a trailing separator.
 std::string FixtureFolder();
 
+// The Windows build of our own plug-in: in the Windows build the DLL beside the test program; in
+// the Linux build the one that the mingw-release preset left in the same source tree (the build
+// passes its path), which the Linux PE reader then reads. It may not exist there.
+std::string OwnWindowsLibrary();
+
 }  // namespace pf::test

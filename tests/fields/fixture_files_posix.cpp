@@ -19,4 +19,6 @@ bool SetFileSize(const std::string& path, uint64_t size) {
 
 std::string FixtureFolder() { return host::ProgramFolder() + "fields_fixtures/"; }
 
+std::string OwnWindowsLibrary() { return PF_WINDOWS_DLL; }
+
 }  // namespace pf::test

@@ -53,4 +53,6 @@ bool SetFileSize(const std::string& path, uint64_t size) {
 
 std::string FixtureFolder() { return host::ProgramFolder() + "fields_fixtures\\"; }
 
+std::string OwnWindowsLibrary() { return host::ProgramFolder() + host::PluginFileName(); }
+
 }  // namespace pf::test

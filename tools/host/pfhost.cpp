@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calendar/gregorian.h"
 #include "calendar/solar_hijri.h"
+#include "platform/pe_version.h"
 #include "persianfields.h"
 #include "pfhost_system.h"
 #include "plugin_library.h"
@@ -29,13 +31,14 @@ constexpr int kExitError = 2;
 
 constexpr std::string_view kUsage =
     "usage: pfhost [--plugin LIBRARY] COMMAND ...\n"
+    "       pfhost help [COMMAND] | pfhost --version\n"
     "\n"
     "Loads a content plug-in (by default the one beside this program) as a file manager does\n"
     "and drives it through its exports.\n"
     "\n"
     "commands:\n"
     "  fields                          list the catalogue: index, name, type, units, flags, sort\n"
-    "  show [-f FIELD[:UNIT]]... PATH...\n"
+    "  show [--tsv] [-f FIELD[:UNIT]]... PATH...\n"
     "                                  a table of fields for each file given and for every entry\n"
     "                                  of each folder given; FIELD is a name or an index, UNIT a\n"
     "                                  word of the field's unit list or its position\n"
@@ -46,7 +49,70 @@ constexpr std::string_view kUsage =
     "  compare FIRST SECOND            compare two files as text, CR LF, LF and CR taken as\n"
     "                                  equal; a progress bar runs on a terminal, Ctrl+C stops\n"
     "\n"
+    "options:\n"
+    "  -p, --plugin LIBRARY            load this library instead of the default one\n"
+    "  --version                       this program's version and the plug-in's file version\n"
+    "  -h, --help                      this text; pfhost help COMMAND or COMMAND --help tells more\n"
+    "\n"
     "exit status: 0 done (compare: same text), 1 compare: the texts differ, 2 error\n";
+
+// What `pfhost help COMMAND` and `COMMAND --help` show.
+struct CommandHelp {
+  std::string_view name;
+  std::string_view text;
+};
+constexpr CommandHelp kCommandHelp[] = {
+    {"fields",
+     "usage: pfhost fields\n"
+     "\n"
+     "Lists the plug-in's catalogue as a file manager reads it: for each field its index, name,\n"
+     "type, units, flags (\"editable\" marks the fields a set call accepts) and default sort\n"
+     "order, then the text comparison (index 10000) and the detection string.\n"},
+    {"show",
+     "usage: pfhost show [--tsv] [-f FIELD[:UNIT]]... [--] PATH...\n"
+     "\n"
+     "Shows a table of field values: one row for each file given and for every entry of each\n"
+     "folder given (its entries only, not the folder itself), sorted by name.\n"
+     "\n"
+     "  -f, --field FIELD[:UNIT]  a column: FIELD is a name (case aside) or an index, UNIT a\n"
+     "                            word of the field's unit list or its position; repeat for more\n"
+     "                            columns. Without -f: size, writedate, writetime, creationdate,\n"
+     "                            Fa, Month, Fa, Day of the Week, file type and JPG+RAW present\n"
+     "  --tsv                     tab-separated values for scripts: a header line, then one line\n"
+     "                            per entry, no padding; a tab, CR or LF inside a name or value\n"
+     "                            is written as \\t, \\r or \\n\n"
+     "  --                        the arguments after it are paths, even when they begin with -\n"
+     "\n"
+     "Dates are Solar Hijri YYYY/MM/DD, times HH:MM:SS; a field without a value for an entry\n"
+     "shows n/a. A path that does not exist is reported on standard error and the others are\n"
+     "still shown; the exit status is then 2.\n"},
+    {"set",
+     "usage: pfhost set FIELD [--persian | --gregorian] VALUE [--] FILE...\n"
+     "\n"
+     "Sets a date or a time of day of each FILE through the plug-in and shows the new value.\n"
+     "FIELD is one of the editable date and time fields (pfhost fields marks them).\n"
+     "\n"
+     "  VALUE of a date field   YYYY-MM-DD (or YYYY/MM/DD), Gregorian, in local time\n"
+     "  --persian               VALUE is a Solar Hijri date, turned into the Gregorian one\n"
+     "  VALUE of a time field   HH:MM or HH:MM:SS, 24-hour clock, local time\n"
+     "\n"
+     "A file that is missing or cannot be changed is reported and the others are still set;\n"
+     "the exit status is then 2.\n"},
+    {"compare",
+     "usage: pfhost compare FIRST SECOND\n"
+     "\n"
+     "Compares two files as text through the plug-in, taking CR LF, LF and CR line endings as\n"
+     "equal. A progress bar runs on standard error when it is a terminal; Ctrl+C asks the\n"
+     "plug-in to stop.\n"
+     "\n"
+     "exit status: 0 the same text, 1 different texts, 2 an error or a stop\n"},
+};
+
+const CommandHelp* FindCommand(std::string_view name) {
+  for (const CommandHelp& command : kCommandHelp)
+    if (command.name == name) return &command;
+  return nullptr;
+}
 
 // Fields shown when `show` is given none. The Persian names belong to the creation date, so it
 // stands beside them.
@@ -388,6 +454,27 @@ void PrintTable(const std::vector<std::string>& header, const std::vector<std::v
   Write(Stream::Out, out);
 }
 
+// Tab-separated values: the header, then the rows, cells as they are but for a tab, CR or LF,
+// which would split them and are written as \t, \r and \n.
+void PrintTsv(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
+  std::string out;
+  auto add_row = [&](const std::vector<std::string>& row) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c != 0) out += '\t';
+      for (char ch : row[c]) {
+        if (ch == '\t') out += "\\t";
+        else if (ch == '\r') out += "\\r";
+        else if (ch == '\n') out += "\\n";
+        else out += ch;
+      }
+    }
+    out += '\n';
+  };
+  add_row(header);
+  for (const auto& row : rows) add_row(row);
+  Write(Stream::Out, out);
+}
+
 // --- Commands --------------------------------------------------------------------------------
 
 int ListCatalogue(const Catalogue& catalogue) {
@@ -453,12 +540,15 @@ bool ParseColumn(const Catalogue& catalogue, const std::string& request, Column*
 int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   std::vector<Column> columns;
   std::vector<std::string> paths;
+  bool tsv = false;
   bool options = true;  // "--" ends them, for a file whose name begins with "-"
   for (size_t i = 0; i < args.size(); ++i) {
     if (!options) {
       paths.push_back(args[i]);
     } else if (args[i] == "--") {
       options = false;
+    } else if (args[i] == "--tsv") {
+      tsv = true;
     } else if (args[i] == "-f" || args[i] == "--field") {
       if (i + 1 == args.size()) return UsageError(args[i] + " needs a field");
       Column column;
@@ -482,19 +572,26 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
       if (const Field* field = FindField(catalogue, name)) columns.push_back({field, 0, field->name});
   }
 
-  // Every path is checked before anything is printed: a missing one is an error, not a row.
+  // A path that is missing (or a folder that cannot be read) is reported at once and left out;
+  // the others are shown, and the exit status tells that something was missing.
   struct Entry {
     std::string label;
     std::string path;
   };
   std::vector<Entry> entries;
+  int status = kExitOk;
+  bool found = false;
   for (const std::string& path : paths) {
     switch (ProbePath(path)) {
-      case PathKind::Missing: return Fail("no such file or folder: " + path);
-      case PathKind::File: entries.push_back({path, path}); break;
+      case PathKind::Missing: status = Fail("no such file or folder: " + path); break;
+      case PathKind::File: entries.push_back({path, path}), found = true; break;
       case PathKind::Folder: {
         std::vector<std::string> names;
-        if (!ListFolder(path, &names)) return Fail("cannot read folder " + path);
+        if (!ListFolder(path, &names)) {
+          status = Fail("cannot read folder " + path);
+          break;
+        }
+        found = true;
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
           entries.push_back({paths.size() == 1 ? name : JoinPath(path, name), JoinPath(path, name)});
@@ -502,6 +599,7 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
       }
     }
   }
+  if (!found) return status;
 
   std::vector<std::string> header = {"file"};
   std::vector<bool> right = {false};
@@ -517,8 +615,9 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
     }
     rows.push_back(row);
   }
-  PrintTable(header, rows, right);
-  return kExitOk;
+  if (tsv) PrintTsv(header, rows);
+  else PrintTable(header, rows, right);
+  return status;
 }
 
 // Which calendar a typed date is read in: by its year (Solar Hijri up to 1600, Gregorian from
@@ -710,16 +809,62 @@ int CompareFiles(const PluginApi& api, const Catalogue& catalogue, const std::ve
   }
 }
 
+// What --version prints: this program's version, then the plug-in's path and the file version
+// of its version resource, which only a Windows library has.
+int ShowVersion(const std::string& library) {
+  std::string out = "pfhost " PF_HOST_VERSION "\n";
+  PluginLibrary plugin;
+  std::string error;
+  if (ProbePath(library) == PathKind::Missing) {
+    out += "plug-in " + library + ": no such file\n";
+  } else if (!plugin.Load(library, &error)) {
+    out += "plug-in " + error + "\n";
+  } else {
+    // The version resource lies in the image's first megabytes; a plug-in is far smaller.
+    constexpr size_t kMostBytes = 64u << 20;
+    std::string bytes;
+    FileVersion version{};
+    if (ReadFileStart(library, kMostBytes, &bytes) &&
+        platform::ReadPeFileVersion(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &version)) {
+      out += "plug-in " + library + ": file version " +
+             Format("%u.%u.%u.%u", unsigned{version.major}, unsigned{version.minor}, unsigned{version.build},
+                    unsigned{version.revision}) +
+             "\n";
+    } else {
+      out += "plug-in " + library + ": no version resource\n";
+    }
+  }
+  Write(Stream::Out, out);
+  return kExitOk;
+}
+
+// `help [COMMAND]`.
+int Help(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    Write(Stream::Out, kUsage);
+    return kExitOk;
+  }
+  if (args.size() > 1) return UsageError("help takes one command");
+  const CommandHelp* command = FindCommand(args[0]);
+  if (command == nullptr) return UsageError("unknown command '" + args[0] + "'");
+  Write(Stream::Out, command->text);
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args) {
-  std::string library = ProgramFolder() + PluginFileName();
+  std::string library;
+  bool version = false;
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "-h" || arg == "--help") {
       Write(Stream::Out, kUsage);
       return kExitOk;
+    } else if (arg == "--version") {
+      version = true;
     } else if (arg == "-p" || arg == "--plugin") {
       if (i + 1 == args.size()) return UsageError(arg + " needs a library path");
       library = AbsolutePath(args[++i]);
@@ -731,11 +876,22 @@ int RunHost(const std::vector<std::string>& args) {
       break;
     }
   }
+  if (library.empty()) library = DefaultPluginPath();
+  if (version) return ShowVersion(library);
   if (i == args.size()) return UsageError("name a command: fields, show, set or compare");
   const std::string command = args[i];
   const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-  if (command != "fields" && command != "show" && command != "set" && command != "compare")
-    return UsageError("unknown command '" + command + "'");
+  if (command == "help") return Help(rest);
+  const CommandHelp* help = FindCommand(command);
+  if (help == nullptr) return UsageError("unknown command '" + command + "'");
+  // COMMAND --help (or -h) anywhere before "--" shows the command's help and does nothing else.
+  for (const std::string& arg : rest) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      Write(Stream::Out, help->text);
+      return kExitOk;
+    }
+  }
 
   if (ProbePath(library) == PathKind::Missing) return Fail("cannot load " + library + ": no such file");
   PluginLibrary plugin;

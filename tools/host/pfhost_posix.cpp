@@ -2,9 +2,11 @@
 // byte output (the terminal is taken to speak UTF-8), readdir, stat and SIGINT. Paths are bytes
 // and are passed through as they are.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -52,6 +54,22 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   }
   ::closedir(dir);
   return true;
+}
+
+bool ReadFileStart(const std::string& path, size_t limit, std::string* bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes->clear();
+  char chunk[65536];
+  bool ok = true;
+  while (bytes->size() < limit) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes->size()));
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes->append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -30,6 +30,10 @@ PathKind ProbePath(const std::string& path);
 // when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 
+// Reads the first `limit` bytes of the file at `path` (all of it when it is shorter). False when
+// it cannot be opened or read.
+bool ReadFileStart(const std::string& path, size_t limit, std::string* bytes);
+
 // `path` made absolute against the current folder, without resolving links, in the form the
 // platform's own programs pass to a plug-in (on Windows a drive path with back slashes).
 std::string AbsolutePath(const std::string& path);

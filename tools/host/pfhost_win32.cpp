@@ -93,6 +93,24 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   return true;
 }
 
+bool ReadFileStart(const std::string& path, size_t limit, std::string* bytes) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes->clear();
+  char chunk[65536];
+  bool ok = true;
+  while (bytes->size() < limit) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - bytes->size()));
+    if (!ReadFile(file, chunk, want, &n, nullptr)) ok = false;
+    if (!ok || n == 0) break;
+    bytes->append(chunk, n);
+  }
+  CloseHandle(file);
+  return ok;
+}
+
 std::string AbsolutePath(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

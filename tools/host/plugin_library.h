@@ -77,4 +77,10 @@ const char* PluginFileName();
 // The folder that holds the running program, with a trailing separator.
 std::string ProgramFolder();
 
+// Where a host finds the plug-in when it is given none: beside the program, or else (on Linux)
+// where the install rules put it relative to the program, ../lib/persian-fields/ (so that
+// /usr/bin/pfhost finds /usr/lib/persian-fields/libpersianfields.so). The first of them when the
+// plug-in is in neither place.
+std::string DefaultPluginPath();
+
 }  // namespace pf::host

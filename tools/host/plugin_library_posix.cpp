@@ -40,4 +40,15 @@ std::string ProgramFolder() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+std::string DefaultPluginPath() {
+  const std::string folder = ProgramFolder();
+  const std::string beside = folder + PluginFileName();
+  // The prefix is the folder above the program's (/usr for /usr/bin/).
+  const size_t prefix_end = folder.size() >= 2 ? folder.rfind('/', folder.size() - 2) : std::string::npos;
+  if (prefix_end == std::string::npos) return beside;
+  const std::string installed = folder.substr(0, prefix_end + 1) + PF_PLUGIN_DIR_IN_PREFIX + PluginFileName();
+  if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
+  return beside;
+}
+
 }  // namespace pf::host

@@ -71,4 +71,6 @@ std::string ProgramFolder() {
   return ToUtf8(path.substr(0, path.find_last_of(L"\\/") + 1));
 }
 
+std::string DefaultPluginPath() { return ProgramFolder() + PluginFileName(); }
+
 }  // namespace pf::host
