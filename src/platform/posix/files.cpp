@@ -7,8 +7,8 @@
 // access) and takes an exclusive flock on it, without waiting, for as long as it is open: a
 // second edit through this library meets the lock and fails, and no edit's read, merge and write
 // can overlap another's. Before it opens anything it refuses what Windows would not open (a
-// folder, a file whose owner may not write it, the read-only attribute, and a file this process
-// may not write) and what is no file at all (a named pipe, a socket, a device).
+// folder, a file whose owner may not write it, which is the read-only attribute, and a file this
+// process may not write) and what is no file at all (a named pipe, a socket, a device).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "platform/civil_time.h"
