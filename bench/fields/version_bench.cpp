@@ -9,6 +9,7 @@
 // Run: build/linux-release/bin/version_bench [--benchmark_min_time=2]
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,28 @@ void BM_Lstat(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The least that any reader of a version on Linux must do: look the name up, open it without
+// waiting, confirm a regular file, read once (the first 4 KiB), close. The floor under the fields.
+void BM_LookupOpenReadClose(benchmark::State& state) {
+  const Links& links = TheLinks();
+  size_t i = 0;
+  struct stat st;
+  alignas(64) static unsigned char bytes[4096];
+  for (auto _ : state) {
+    const char* path = links.paths[i].c_str();
+    benchmark::DoNotOptimize(lstat(path, &st));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 || fstat(fd, &st) != 0 || pread(fd, bytes, sizeof bytes, 0) != sizeof bytes) {
+      state.SkipWithError("cannot read the links");
+      break;
+    }
+    close(fd);
+    benchmark::DoNotOptimize(bytes);
+    if (++i == links.paths.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void Field(benchmark::State& state, int32_t field, int32_t expected) {
   const Links& links = TheLinks();
   const auto get = Api().GetValueW;
@@ -131,6 +154,7 @@ void BM_VersionString(benchmark::State& state) { Field(state, 17, WideString); }
 void BM_VersionNumber(benchmark::State& state) { Field(state, 18, NumericFloat); }
 
 BENCHMARK(BM_Lstat);
+BENCHMARK(BM_LookupOpenReadClose);
 BENCHMARK(BM_SizeField);
 BENCHMARK(BM_VersionString);
 BENCHMARK(BM_VersionNumber);
@@ -147,7 +171,7 @@ class Collector : public benchmark::ConsoleReporter {
   void Ratio(const char* title, const std::string& over, const std::string& under) const {
     const auto a = real_.find(over), b = real_.find(under);
     if (a == real_.end() || b == real_.end() || b->second <= 0 || cpu_.at(under) <= 0) return;
-    std::printf("%-40s real %6.2fx  cpu %6.2fx  (%s / %s)\n", title, a->second / b->second,
+    std::printf("%-44s real %6.2fx  cpu %6.2fx  (%s / %s)\n", title, a->second / b->second,
                 cpu_.at(over) / cpu_.at(under), over.c_str(), under.c_str());
   }
 
@@ -166,6 +190,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios, time per call against a bare lstat of the same links:\n");
   reporter.Ratio("size field (a lookup, no open)", "BM_SizeField", "BM_Lstat");
+  reporter.Ratio("floor: lookup, open, fstat, 1 read, close", "BM_LookupOpenReadClose", "BM_Lstat");
   reporter.Ratio("versionstring, field 17 (goal <= 3x)", "BM_VersionString", "BM_Lstat");
   reporter.Ratio("versionnr, field 18 (goal <= 3x)", "BM_VersionNumber", "BM_Lstat");
   benchmark::Shutdown();
