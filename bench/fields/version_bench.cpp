@@ -52,7 +52,8 @@ std::string LargestDll(const char* folder) {
     if (name.size() < 5 || name.compare(name.size() - 4, 4, ".dll") != 0) continue;
     const std::string path = std::string(folder) + "/" + name;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > best_size) best = path, best_size = st.st_size;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > best_size)
+      best = path, best_size = st.st_size;
   }
   closedir(dir);
   return best;

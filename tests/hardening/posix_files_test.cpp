@@ -4,9 +4,8 @@
 // A named pipe with a writer waiting in open() must stay closed to every value call and edit: an
 // open for reading would let the writer through, and the close right after it would kill the
 // writer with SIGPIPE or throw its data away.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
