@@ -7,6 +7,16 @@
 // The DLL: $PF_BENCH_DLL, or the largest DLL that Wine ships in its 64-bit folder (15 to 27 MB).
 // The links go to $TMPDIR or /tmp, which must be on the DLL's file system, and are removed at exit.
 // Run: build/linux-release/bin/version_bench [--benchmark_min_time=2]
+//
+// 2026-12-13, 2 x 2.1 GHz virtual CPUs shared with other builds (load about 8), ext4, Release,
+// mshtml.dll of Wine (26,704,968 bytes), --benchmark_min_time=2:
+//   BM_Lstat                 2820 ns   1958 ns cpu     BM_SizeField        3078 ns   2044 ns cpu
+//   BM_LookupOpenReadClose  12465 ns   8411 ns cpu     BM_VersionString   16951 ns  12160 ns cpu
+//                                                      BM_VersionNumber   18294 ns  11869 ns cpu
+//   size 1.09x, floor 4.42x, versionstring 6.01x, versionnr 6.49x lstat (real). The goal of 3x is
+//   below the floor: an open, an fstat and a close cost more than two lookups on this machine. A
+//   call makes 7 system calls (statx, openat, fstat, 3 preads, close); before the reads were
+//   gathered into windows it made about 130, and took 370 us, 87x lstat in the same setting.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
