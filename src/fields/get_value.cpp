@@ -254,6 +254,8 @@ int32_t GetFieldValue(const char16_t* path, int32_t index, int32_t unit, void* v
       return Store(value, static_cast<int32_t>(entry.attributes & kFlagFieldBits[index - kArchive]), Boolean);
     case kVersionString:
     case kVersionNumber:
+      // Only a file's own bytes hold a version: a folder or a special file is not even opened.
+      if ((entry.attributes & kAttrDirectory) != 0 || entry.special) return ResultFileError;
       return VersionValue(path, index, value, capacity);
     case kFileType: {
       const char* word = "file";

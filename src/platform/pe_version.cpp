@@ -29,21 +29,34 @@ constexpr size_t kFixedInfoSize = 52;
 constexpr uint32_t kMaxSections = 96;
 constexpr uint32_t kMaxDirectoryEntries = 4096;
 
+// Reads in windows, so that a version costs a few reads of the file rather than one per field:
+// the first request near the start loads the image's first kHeadBytes, which hold the DOS header,
+// the PE header and the section table of every image the linkers make, and stay for the section
+// lookups that come later; a request outside it loads kWindowBytes from where it begins into a
+// second window, which then serves the resource directories that follow it, or the version block.
+// A typical image costs three reads: the headers, the resource tree, the version block. A window
+// never reaches past `length`, and every request is checked against `length` before any window
+// is consulted, so the windows change how many reads are made, never which bytes are used.
 class Reader {
  public:
   explicit Reader(const ByteSource& source) : source_(source) {}
 
-  bool Bytes(uint64_t offset, void* out, size_t size) const {
+  bool Bytes(uint64_t offset, void* out, size_t size) {
     if (offset > source_.length || size > source_.length - offset) return false;
+    if (head_.Copy(offset, out, size) || other_.Copy(offset, out, size)) return true;
+    if (offset + size <= kHeadBytes && head_.Load(source_, 0, kHeadBytes)) return head_.Copy(offset, out, size);
+    if (size <= kWindowBytes && other_.Load(source_, offset, kWindowBytes)) return other_.Copy(offset, out, size);
+    // Larger than a window, or a window's read failed (the file may have shrunk under us): the
+    // bytes asked for alone.
     return source_.read(source_.context, offset, out, size);
   }
-  bool U16(uint64_t offset, uint32_t* out) const {
+  bool U16(uint64_t offset, uint32_t* out) {
     uint8_t b[2];
     if (!Bytes(offset, b, sizeof b)) return false;
     *out = static_cast<uint32_t>(b[0] | (b[1] << 8));
     return true;
   }
-  bool U32(uint64_t offset, uint32_t* out) const {
+  bool U32(uint64_t offset, uint32_t* out) {
     uint8_t b[4];
     if (!Bytes(offset, b, sizeof b)) return false;
     *out = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
@@ -52,7 +65,34 @@ class Reader {
   }
 
  private:
+  static constexpr size_t kHeadBytes = 4096;
+  static constexpr size_t kWindowBytes = 8192;
+
+  template <size_t kCapacity>
+  struct Window {
+    uint64_t offset = 0;
+    size_t size = 0;  // 0: nothing loaded
+    uint8_t bytes[kCapacity];
+
+    bool Copy(uint64_t at, void* out, size_t count) const {
+      if (at < offset || at - offset > size || count > size - (at - offset)) return false;
+      std::memcpy(out, bytes + (at - offset), count);
+      return true;
+    }
+    // Up to kCapacity bytes from `at`, as many as the image holds there.
+    bool Load(const ByteSource& source, uint64_t at, size_t want) {
+      const uint64_t left = source.length - at;  // callers pass `at` within the image
+      const size_t count = left < want ? static_cast<size_t>(left) : want;
+      size = 0;
+      if (count == 0 || !source.read(source.context, at, bytes, count)) return false;
+      offset = at, size = count;
+      return true;
+    }
+  };
+
   const ByteSource& source_;
+  Window<kHeadBytes> head_;
+  Window<kWindowBytes> other_;
 };
 
 struct Section {
@@ -71,7 +111,7 @@ struct Image {
 
 // The section whose raw data holds the byte at `rva`: its file offset there, and how many bytes
 // of raw data follow from it to the section's end.
-bool LocateRva(const Reader& reader, const Image& image, uint32_t rva, uint64_t* offset, uint64_t* available) {
+bool LocateRva(Reader& reader, const Image& image, uint32_t rva, uint64_t* offset, uint64_t* available) {
   for (uint32_t i = 0; i < image.section_count; ++i) {
     const uint64_t at = image.section_table + uint64_t{40} * i;
     Section s;
@@ -87,7 +127,7 @@ bool LocateRva(const Reader& reader, const Image& image, uint32_t rva, uint64_t*
   return false;
 }
 
-bool ReadHeaders(const Reader& reader, Image* image) {
+bool ReadHeaders(Reader& reader, Image* image) {
   uint8_t mz[2];
   if (!reader.Bytes(0, mz, 2) || mz[0] != 'M' || mz[1] != 'Z') return false;
   uint32_t pe = 0;
@@ -124,7 +164,7 @@ bool ReadHeaders(const Reader& reader, Image* image) {
 // Looks up one level of the resource tree: the directory at `directory` (offset within the
 // resources) and an entry with id `id`, or the first entry of any kind when `id` is negative.
 // Yields the entry's offset word.
-bool FindResourceEntry(const Reader& reader, uint64_t base, uint32_t resource_size, uint32_t directory,
+bool FindResourceEntry(Reader& reader, uint64_t base, uint32_t resource_size, uint32_t directory,
                        int64_t id, uint32_t* entry_offset) {
   if (uint64_t{directory} + 16 > resource_size) return false;
   uint32_t named = 0, ids = 0;
@@ -147,7 +187,7 @@ bool FindResourceEntry(const Reader& reader, uint64_t base, uint32_t resource_si
 }  // namespace
 
 bool ReadPeFileVersion(const ByteSource& source, FileVersion* out) {
-  const Reader reader(source);
+  Reader reader(source);
   Image image{};
   if (!ReadHeaders(reader, &image)) return false;
   // The resources as the section's raw data holds them; every offset of the tree is checked

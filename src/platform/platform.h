@@ -52,8 +52,10 @@ uint32_t TickCount();
 struct File;
 enum class StampKind { kCreation, kLastAccess, kLastWrite };
 
-// Opens an existing file to change its stamps, without sharing it with other openers where the
-// platform can; a folder, a read-only file and a file that may not be written give null.
+// Opens an existing file to change its stamps, kept from every other stamp editor until it is
+// closed (Windows shares it with no other opener; Linux holds an exclusive lock that the next
+// editor meets without waiting). A folder, a read-only file, a file that may not be written or
+// read, a named pipe, socket or device, and a file another editor holds give null.
 File* OpenForStampEdit(const char16_t* path);
 bool ReadStamp(File* file, StampKind kind, FileStamp* out);
 // Replaces one stamp and leaves the other two alone.
@@ -87,7 +89,9 @@ void ReleaseThreadWords();
 // ---- Version resources and narrow text ---------------------------------------------------------
 
 // The fixed file version of the version resource of `path`; false when there is none or it cannot
-// be read.
+// be read. Callers ask only about what their lookup found to be a file, neither a folder nor a
+// special file; the Linux side checks again what it opened, before it reads, and opens nothing in
+// a way that can wait.
 bool ReadFileVersion(const char16_t* path, FileVersion* out);
 
 // Length in bytes, without terminator, of `path` in the system's narrow code page (the ANSI code

@@ -46,6 +46,10 @@ struct EntryInfo {
   FileStamp last_access;
   FileStamp last_write;
   uint64_t size;
+  // A named pipe, a socket or a device, or a symbolic link that leads to one (Linux keeps them in
+  // folders; Windows has no such entries). It holds no file's bytes, and merely opening it can
+  // wait, or let a writer through whose data then goes nowhere: the fields never open it.
+  bool special = false;
 };
 
 // The fixed file version of a version resource.

@@ -2,10 +2,14 @@
 // loaded library (the DLL under Wine), in the zone CTest names in TZ.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "edit_support.h"
 #include "persianfields.h"
@@ -455,6 +459,97 @@ TEST_P(SolarHijriValue, WrittenAsItsGregorianDateOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolarHijriValue, ::testing::ValuesIn(kSolarHijriCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Two editors of one file at once ----------------------------------------------------------
+
+// Two threads that meet here before each step, so that their edits start together.
+class Meeting {
+ public:
+  void Wait() {
+    const int round = round_.load();
+    if (arrived_.fetch_add(1) == 1) {
+      arrived_.store(0);
+      round_.fetch_add(1);
+    } else {
+      // A spin, not a yield: woken late, this thread would start its edit after the other's end.
+      while (round_.load() == round) continue;
+    }
+  }
+
+ private:
+  std::atomic<int> arrived_{0};
+  std::atomic<int> round_{0};
+};
+
+// One thread edits the date of the last-write stamp and the other its time of day, 1,000 times,
+// both let go at the same moment each time. An editor that meets the other may be refused, but
+// each round's stamp must hold every edit that answered ResultSetDone, and a refused edit must
+// have changed nothing. An edit whose read, merge and write overlapped the other's would write
+// back the part it read, and so lose the other's edit.
+TEST_F(EditTest, ConcurrentDateAndTimeEditsLoseNothing) {
+  constexpr int kRounds = 1000;
+  // Round i sets a date and a time that no other round sets: day number d runs through 28-day
+  // months of 2001 on, the time through i * 37 seconds, which repeats only after a day.
+  auto date_of = [](int round, uint16_t out[3]) {
+    const int d = round + 1;
+    out[0] = static_cast<uint16_t>(2001 + d / 336), out[1] = static_cast<uint16_t>(1 + d / 28 % 12);
+    out[2] = static_cast<uint16_t>(1 + d % 28);
+  };
+  auto time_of = [](int round, uint16_t out[3]) {
+    const int s = (round + 1) * 37 % 86400;
+    out[0] = static_cast<uint16_t>(s / 3600), out[1] = static_cast<uint16_t>(s / 60 % 60);
+    out[2] = static_cast<uint16_t>(s % 60);
+  };
+  ASSERT_TRUE(test::SetStamps(path_, 0, 0, Local(2001, 1, 1, 0, 0, 0, 0)));
+
+  std::vector<int32_t> date_results(kRounds), time_results(kRounds);
+  std::vector<uint64_t> stamps(kRounds);
+  Meeting meeting;
+  std::thread time_editor([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      uint16_t t[3];
+      time_of(i, t);
+      const OddlyPlaced time(t[0], t[1], t[2]);
+      meeting.Wait();
+      time_results[static_cast<size_t>(i)] = Set(wide_, 5, time.get());
+      meeting.Wait();
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    uint16_t d[3];
+    date_of(i, d);
+    const OddlyPlaced date(d[0], d[1], d[2]);
+    meeting.Wait();
+    date_results[static_cast<size_t>(i)] = Set(wide_, 4, date.get());
+    meeting.Wait();  // the other editor waits at the next round's start while the stamp is read
+    Stamps now{};
+    test::GetStamps(path_, &now);
+    stamps[static_cast<size_t>(i)] = now.last_write;
+  }
+  time_editor.join();
+
+  uint16_t date[3] = {2001, 1, 1}, time[3] = {0, 0, 0};  // what the stamp must hold
+  int dates_done = 0, times_done = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    ASSERT_TRUE(date_results[at] == ResultSetDone || date_results[at] == ResultFileError) << date_results[at];
+    ASSERT_TRUE(time_results[at] == ResultSetDone || time_results[at] == ResultFileError) << time_results[at];
+    if (date_results[at] == ResultSetDone) date_of(i, date), ++dates_done;
+    if (time_results[at] == ResultSetDone) time_of(i, time), ++times_done;
+    const uint64_t want = Local(date[0], date[1], date[2], time[0], time[1], time[2], 0);
+    if (stamps[at] != want) {
+      // Every later round's expectation builds on this one: report the first loss only.
+      ADD_FAILURE() << "round " << i << ": date " << (date_results[at] == ResultSetDone ? "done" : "refused")
+                    << ", time " << (time_results[at] == ResultSetDone ? "done" : "refused") << ": stamp "
+                    << DescribeTicks(stamps[at]) << ", want " << DescribeTicks(want);
+      break;
+    }
+  }
+  // An editor refused every time would show nothing.
+  EXPECT_GT(dates_done, 0);
+  EXPECT_GT(times_done, 0);
+  std::printf("concurrent edits: %d rounds, %d dates and %d times done\n", kRounds, dates_done, times_done);
+}
 
 }  // namespace
 }  // namespace pf

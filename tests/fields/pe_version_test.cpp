@@ -3,6 +3,9 @@
 // outside the bytes (run it under the address sanitizer to see that).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -202,6 +205,102 @@ TEST(PeVersion, RandomDamageStaysInBounds) {
     }
   }
   EXPECT_GT(found, 0);  // most damage misses the parts that matter
+}
+
+// ---- How many reads a version costs ----------------------------------------------------------
+
+// A byte source over memory that counts its reads, and refuses those longer than `longest`.
+struct CountingSource {
+  const Bytes* image;
+  size_t longest = SIZE_MAX;
+  int reads = 0;
+
+  platform::ByteSource Source() {
+    return {[](void* context, uint64_t offset, void* out, size_t size) {
+              auto* self = static_cast<CountingSource*>(context);
+              ++self->reads;
+              if (size > self->longest || offset > self->image->size() || size > self->image->size() - offset)
+                return false;
+              std::memcpy(out, self->image->data() + offset, size);
+              return true;
+            },
+            this, image->size()};
+  }
+};
+
+// The built image as a large library lays it out: its resource section at `raw_at` in the file,
+// behind the code, and its version block `far` bytes into that section, behind other resources.
+Bytes SpreadOut(bool pe32_plus, size_t raw_at, size_t far) {
+  const Bytes built = BuildImage(pe32_plus, 1, 2, 3, 4);
+  const Layout layout = LayoutOf(pe32_plus);
+  Bytes image(raw_at + far + kVersionInfoSize, 0);
+  std::copy(built.begin(), built.begin() + kRawAt, image.begin());
+  std::copy(built.begin() + kRawAt, built.begin() + kRawAt + kVersionInfo, image.begin() + static_cast<std::ptrdiff_t>(raw_at));
+  std::copy(built.begin() + kRawAt + kVersionInfo, built.end(), image.begin() + static_cast<std::ptrdiff_t>(raw_at + far));
+  const uint32_t section_size = static_cast<uint32_t>(far + kVersionInfoSize);
+  Put32(image, layout.section_table + 8, section_size);
+  Put32(image, layout.section_table + 16, section_size);
+  Put32(image, layout.section_table + 20, static_cast<uint32_t>(raw_at));
+  Put32(image, raw_at + kDataEntry, kRsrcRva + static_cast<uint32_t>(far));
+  return image;
+}
+
+// Headers and section table in one read, the resource tree in one more, the version block in a
+// third: a few reads, not one for every field on the way.
+TEST(PeVersion, AFewReadsOfTheFile) {
+  struct Case {
+    const char* name;
+    Bytes image;
+    int most_reads;
+    bool built = true;  // version 1.2.3.4
+  };
+  std::vector<Case> cases = {
+      {"everything in the first 4 KiB", BuildImage(true, 1, 2, 3, 4), 1},
+      {"resources at 64 KiB", SpreadOut(true, 0x10000, kVersionInfo), 2},
+      {"version 1 MiB into the resources", SpreadOut(true, 0x10000, 0x100000), 3},
+      {"PE32, resources at 4 MiB, version 8 MiB in", SpreadOut(false, 0x400000, 0x800000), 3},
+  };
+  const std::string folder = test::FixtureFolder();
+  for (const char* name : {"version_6_10_0_0.dll", "version_1_2_3_4.dll", "version_6_65535_7_8.dll"}) {
+    const std::string text = test::ReadFile(folder + name);
+    if (!text.empty()) cases.push_back({name, Bytes(text.begin(), text.end()), 4, false});
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingSource counting{&c.image};
+    FileVersion v{};
+    ASSERT_TRUE(platform::ReadPeFileVersion(counting.Source(), &v));
+    EXPECT_LE(counting.reads, c.most_reads);
+    if (c.built) EXPECT_TRUE(v.major == 1 && v.minor == 2 && v.build == 3 && v.revision == 4);
+    std::printf("%s: %d reads\n", c.name, counting.reads);
+  }
+}
+
+// The windows change how the bytes are fetched, never the answer: over damaged images, the reader
+// answers the same as when every window's read fails and each request is read on its own.
+TEST(PeVersion, WindowsChangeNoAnswer) {
+  std::vector<Bytes> originals = {BuildImage(false, 1, 2, 3, 4), SpreadOut(true, 0x2000, 0x3000)};
+  const std::string fixture = test::ReadFile(test::FixtureFolder() + "version_1_2_3_4.dll");
+  if (!fixture.empty()) originals.emplace_back(fixture.begin(), fixture.end());
+  std::mt19937 random(20261213);
+  int found = 0;
+  for (const Bytes& original : originals) {
+    for (int round = 0; round < 5000; ++round) {
+      Bytes image = original;
+      for (int i = 0, flips = 1 + static_cast<int>(random() % 4); i < flips; ++i) {
+        image[random() % image.size()] = static_cast<uint8_t>(random());
+      }
+      if (random() % 8 == 0) image.resize(random() % image.size());
+      FileVersion windowed{}, piecemeal{};
+      const bool a = Read(image, &windowed);
+      CountingSource narrow{&image, 128};  // no window fits; the version block (92 bytes) does
+      const bool b = platform::ReadPeFileVersion(narrow.Source(), &piecemeal);
+      ASSERT_EQ(a, b) << "round " << round;
+      if (a) EXPECT_EQ(std::memcmp(&windowed, &piecemeal, sizeof windowed), 0) << "round " << round;
+      found += a ? 1 : 0;
+    }
+  }
+  EXPECT_GT(found, 0);
 }
 
 }  // namespace

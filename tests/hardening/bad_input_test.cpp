@@ -1,12 +1,14 @@
 // A sweep of bad input through the real export table (the native library, and the DLL under
 // Wine): paths from 0 to 40,000 units, unpaired surrogates, wildcard characters, trailing dots and
-// blanks, device names, symbolic links and folders; capacities 0, 1, 2, negative and huge over
-// small real buffers with guard bytes behind them; every field index from -5 to 30 and 10000 with
-// every flag combination; a file held open for writing while it is compared or edited.
+// blanks, device names, symbolic links and folders, a named pipe and a device node; capacities 0,
+// 1, 2, negative and huge over small real buffers with guard bytes behind them; every field index
+// from -5 to 30 and 10000 with every flag combination; a file held open for writing while it is
+// compared or edited.
 //
 // Every answer must be a documented code of its export, no guard byte may change, a result code
 // leaves the buffer as it was, texts end inside the capacity, and the fixtures keep their bytes
-// and stamps wherever no edit was asked.
+// and stamps wherever no edit was asked. The named pipe and the device node give no version and
+// take no edit, and a writer waiting at the pipe is not let through by any value call or edit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,16 +23,11 @@
 #include <vector>
 
 #include "edit_support.h"
-#include "value_checks.h"
+#include "special_files.h"
 #include "test_support.h"
+#include "value_checks.h"
 
 namespace pf {
-
-// Makes a named pipe (a FIFO) at `path`; false where the platform has none in its folders.
-bool MakeNamedPipe(const std::string& path);
-// Makes a file whose stamps lie millions of years ahead, beyond any 64-bit stamp, and names it in
-// `path`; false where no file system at hand keeps such stamps.
-bool MakeFarFutureFile(std::string* path);
 
 namespace {
 
@@ -132,6 +129,7 @@ std::string Differences(const std::map<std::string, State>& before, const std::m
 struct NamedPath {
   std::string name;
   std::u16string path;
+  bool special = false;  // a named pipe or a device: no version is read, no stamp edited
 };
 
 std::vector<NamedPath> BadPaths(const Fixture& f) {
@@ -196,8 +194,10 @@ std::vector<NamedPath> BadPaths(const Fixture& f) {
     for (const char* name : {"link-file", "link-folder", "link-dangling", "link-loop", "link.JPG"})
       add(name, U16(f.dir.Join(name)));
     add("through a folder link", U16(f.dir.Join("link-folder")) + sep + u"inner.txt");
-    // A named pipe that nobody writes: the comparison must not wait for a writer.
-    if (MakeNamedPipe(f.dir.Join("pipe"))) add("named pipe", U16(f.dir.Join("pipe")));
+    // A named pipe: the comparison must not wait for a writer. The value and edit sweeps keep a
+    // writer waiting at it, which none of their calls may let through.
+    if (MakeNamedPipe(f.dir.Join("pipe"))) add("named pipe", U16(f.dir.Join("pipe"))), paths.back().special = true;
+    if (MakeDeviceNode(f.dir.Join("device"))) add("device node", U16(f.dir.Join("device"))), paths.back().special = true;
   }
   return paths;
 }
@@ -210,14 +210,25 @@ class BadInput : public ::testing::Test {
   const host::PluginApi& api = test::Plugin();
 };
 
+// A named pipe's writer, waiting in open() at the sweep's pipe, must still be waiting after the
+// sweep, and its data reach the reader that then comes.
+void ExpectWriterUntouched(WaitingWriter& writer, const std::string& data) {
+  if (!writer.started()) return;  // no named pipes in folders here
+  EXPECT_TRUE(writer.StillWaiting()) << "a call opened the named pipe and let its writer through";
+  bool clean = false;
+  EXPECT_EQ(writer.ReadAll(&clean), data);
+  EXPECT_TRUE(clean) << "the pipe's writer did not exit cleanly";
+}
+
 TEST_F(BadInput, ValueCalls) {
   const std::vector<NamedPath> paths = BadPaths(f);
+  WaitingWriter writer(f.dir.Join("pipe"), "value sweep\n");
   SettleAccessStamps(f);
   const auto before = SnapshotAll(f, true);
   long calls = 0, faults = 0;
   std::vector<unsigned char> buffer;
   auto one = [&](const std::u16string* path, const std::string& name, int32_t index, int32_t unit,
-                 int32_t capacity, int32_t flags, bool null_buffer) {
+                 int32_t capacity, int32_t flags, bool null_buffer, bool special = false) {
     const size_t real = capacity <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(capacity), kLargestValue);
     buffer.assign(real + kGuardBytes, kFill);
     if (flags & PassThrough) {  // a size for the conversion to work on, where there is room for it
@@ -228,7 +239,9 @@ TEST_F(BadInput, ValueCalls) {
     const int32_t result = api.GetValueW(path == nullptr ? nullptr : path->c_str(), index, unit,
                                          null_buffer ? nullptr : buffer.data(), capacity, flags);
     ++calls;
-    const std::string problem = CheckValueAnswer(index, flags, capacity, result, buffer, given, real);
+    std::string problem = CheckValueAnswer(index, flags, capacity, result, buffer, given, real);
+    const bool version_read = (index == 17 || index == 18) && (flags & (DelayIfSlow | PassThrough)) == 0;
+    if (special && version_read && result != ResultFileError) problem += "a version read from a special file; ";
     if (!problem.empty()) {
       ++faults;
       if (faults <= 50) {
@@ -240,7 +253,7 @@ TEST_F(BadInput, ValueCalls) {
   for (const NamedPath& p : paths) {
     for (int32_t index : kFieldIndexes)
       for (int32_t flags : kFlagSets)
-        for (int32_t capacity : kCapacities) one(&p.path, p.name, index, 1, capacity, flags, false);
+        for (int32_t capacity : kCapacities) one(&p.path, p.name, index, 1, capacity, flags, false, p.special);
     for (int32_t unit : {-1, 0, 2, 3, 4, INT_MIN, INT_MAX}) one(&p.path, p.name, 1, unit, 9, 0, false);
     for (int32_t index : {0, 1, 17, 19, 25}) one(&p.path, p.name, index, 0, 64, 0, true);
   }
@@ -249,11 +262,13 @@ TEST_F(BadInput, ValueCalls) {
   const auto after = SnapshotAll(f, true);
   EXPECT_EQ(Differences(before, after, /*compare_access=*/true), "");
   EXPECT_EQ(faults, 0);
+  ExpectWriterUntouched(writer, "value sweep\n");
   std::printf("bad input, value calls: %zu paths, %ld calls, %ld faults\n", paths.size(), calls, faults);
 }
 
 TEST_F(BadInput, EditCalls) {
   const std::vector<NamedPath> paths = BadPaths(f);
+  WaitingWriter writer(f.dir.Join("pipe"), "edit sweep\n");
   const DateValue date{2014, 2, 3};
   const TimeValue time{8, 9, 10};
   const DateValue bad_month{2014, 13, 3};
@@ -288,6 +303,8 @@ TEST_F(BadInput, EditCalls) {
           if (result != ResultSetDone) problem += "a field without a stamp not left alone; ";
         } else if (result == ResultSetDone && !((index % 2 == 0 && v.valid_date) || (index % 2 == 1 && v.valid_time))) {
           problem += std::string("value ") + v.name + " accepted; ";
+        } else if (result != ResultFileError && p.special) {
+          problem += "a special file edited; ";
         }
         // Which fixture a successful edit may have changed, and which stamp.
         std::string edited;
@@ -325,6 +342,7 @@ TEST_F(BadInput, EditCalls) {
   test::GetStamps(f.file, &now);
   EXPECT_EQ(now.last_write, original.last_write);
   EXPECT_EQ(faults, 0);
+  ExpectWriterUntouched(writer, "edit sweep\n");
   std::printf("bad input, edit calls: %zu paths, %ld calls, %ld edits done, %ld faults\n", paths.size(), calls,
               edits, faults);
 }

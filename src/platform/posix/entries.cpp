@@ -28,15 +28,15 @@ const char* LastComponent(const char* path, size_t* length) {
 
 // 0x10 a folder; 0x400 a symbolic link, plus 0x10 when it leads to a folder; 0x1 when the owner
 // may not write; 0x2 when the name begins with a dot; 0x20 on regular files; 0x200 when fewer
-// blocks are allocated than the size needs.
-uint32_t EntryAttributes(const char* path, const struct statx& st) {
+// blocks are allocated than the size needs. `target` is the mode of what a symbolic link leads
+// to, 0 when it leads nowhere.
+uint32_t EntryAttributes(const char* path, const struct statx& st, mode_t target) {
   uint32_t attributes = 0;
   const mode_t mode = st.stx_mode;
   if (S_ISDIR(mode)) attributes |= kAttrDirectory;
   if (S_ISLNK(mode)) {
     attributes |= kAttrReparsePoint;
-    struct stat target;
-    if (stat(path, &target) == 0 && S_ISDIR(target.st_mode)) attributes |= kAttrDirectory;
+    if (S_ISDIR(target)) attributes |= kAttrDirectory;
   } else if ((mode & S_IWUSR) == 0) {
     attributes |= kAttrReadOnly;
   }
@@ -50,6 +50,9 @@ uint32_t EntryAttributes(const char* path, const struct statx& st) {
   }
   return attributes;
 }
+
+// A named pipe, a socket or a device node.
+bool IsSpecial(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode); }
 
 bool AsciiEqualNoCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
@@ -71,7 +74,13 @@ bool FindEntry(const char16_t* path, EntryInfo* out) {
   if (statx(AT_FDCWD, native.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
             STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
     return false;
-  out->attributes = EntryAttributes(native.c_str(), st);
+  mode_t target = 0;
+  if (S_ISLNK(st.stx_mode)) {
+    struct stat followed;
+    if (stat(native.c_str(), &followed) == 0) target = followed.st_mode;
+  }
+  out->attributes = EntryAttributes(native.c_str(), st, target);
+  out->special = IsSpecial(static_cast<mode_t>(st.stx_mode)) || IsSpecial(target);
   out->size = S_ISREG(st.stx_mode) ? st.stx_size : 0;  // folders and links report no size
   out->last_write.ticks = posix::StatxTicks(st.stx_mtime);
   out->last_access.ticks = posix::StatxTicks(st.stx_atime);

@@ -1,17 +1,21 @@
 // File contents and stamps on Linux.
 //
 // Reading: open(2) and read(2), with the sequential-access hint; a folder is refused as Windows
-// refuses it. Stamps: Windows edits a file through a handle opened without sharing; Linux has no
-// such open, so the stamp editor opens nothing and works on the path itself (statx to read,
-// utimensat to write), after refusing what Windows would not open: a folder, a file whose owner
-// may not write it (the read-only attribute) and a file this process may not write.
+// refuses it. Stamps: Windows edits a file through a handle opened without sharing, so that a
+// second editor fails until the first is done. Linux has no such open; the stamp editor opens the
+// file for reading only (futimens needs the ownership that utimensat on the path needs, not write
+// access) and takes an exclusive flock on it, without waiting, for as long as it is open: a
+// second edit through this library meets the lock and fails, and no edit's read, merge and write
+// can overlap another's. Before it opens anything it refuses what Windows would not open (a
+// folder, a file whose owner may not write it, which is the read-only attribute, and a file this
+// process may not write) and what is no file at all (a named pipe, a socket, a device).
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "platform/civil_time.h"
@@ -22,8 +26,7 @@
 namespace pf::platform {
 
 struct File {
-  int fd;               // open for reading; -1 for a stamp editor
-  char path[PATH_MAX];  // the stamp editor's file
+  int fd;  // open for reading; a stamp editor's also holds the lock
 };
 
 namespace {
@@ -44,19 +47,36 @@ struct timespec ToTimespec(FileStamp stamp) {
 File* OpenForStampEdit(const char16_t* path) {
   const posix::NativePath native(path);
   if (!native.valid() || native.size() == 0) return nullptr;
+  // The lookup first, so that a named pipe, whose open would let a waiting writer through, or a
+  // device is never opened. A symbolic link is followed: an edit changes what it leads to.
   struct stat st;
-  if (stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+  if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   if ((st.st_mode & S_IWUSR) == 0 || access(native.c_str(), W_OK) != 0) return nullptr;
+  int fd;
+  do {
+    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  // The name may have been pointed elsewhere since the lookup: what was opened is checked again,
+  // and only then locked.
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || (opened.st_mode & S_IWUSR) == 0 ||
+      flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return nullptr;
+  }
   auto* file = new (std::nothrow) File;
-  if (file == nullptr) return nullptr;
-  file->fd = -1;
-  std::memcpy(file->path, native.c_str(), native.size() + 1);
+  if (file == nullptr) {
+    close(fd);  // releases the lock too
+    return nullptr;
+  }
+  file->fd = fd;
   return file;
 }
 
 bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
   struct statx st;
-  if (statx(AT_FDCWD, file->path, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return false;
+  if (statx(file->fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return false;
   switch (kind) {
     case StampKind::kCreation:
       if ((st.stx_mask & STATX_BTIME) == 0) return false;
@@ -80,7 +100,7 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
   times[0].tv_nsec = UTIME_OMIT;
   times[1] = times[0];
   times[kind == StampKind::kLastAccess ? 0 : 1] = ToTimespec(stamp);
-  return utimensat(AT_FDCWD, file->path, times, 0) == 0;
+  return futimens(file->fd, times) == 0;
 }
 
 File* OpenForSequentialRead(const char16_t* path) {
@@ -105,7 +125,6 @@ File* OpenForSequentialRead(const char16_t* path) {
     return nullptr;
   }
   file->fd = fd;
-  file->path[0] = '\0';
   return file;
 }
 
