@@ -219,9 +219,9 @@ bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
 
 bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context) {
   if (Fails(Op::kListFolder)) return false;
+  // The stamp is read before the names, and can fail as any stamp read.
+  if (!ReadFolderStamp(folder, length, stamp)) return false;
   const fake::FakeEntry* entry = FolderEntry(folder, length);
-  if (entry == nullptr) return false;
-  *stamp = StampOf(*entry);
   for (const auto& [path, listed] : S().entries) {
     if (fake::FolderOf(path) != entry->path) continue;
     const std::u16string name = fake::NameOf(path);
