@@ -38,7 +38,7 @@ void SearchClose(Search* search);
 
 // What names a folder and what moves when an entry is created, removed or renamed in it: on Linux
 // the device, the inode and the last-write and change times to the nanosecond; on Windows the
-// volume serial number, the file index and the last-write time.
+// creation and last-write times (volume and index stay 0; see win32/folders.cpp).
 struct FolderStamp {
   uint64_t volume;
   uint64_t index;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,8 @@ const History kHistories[] = {
       {Change::kRename, "OTHER_01.JPG", "img_0001.jpg", 1},
       {Change::kRemove, "img_0001.jpg", "", 0}}},
 };
+
+void PrintTo(const History& history, std::ostream* out) { *out << history.title; }
 
 // Longer than any tick of a file system's clock and than the time a stamp takes to settle.
 constexpr auto kSettle = std::chrono::milliseconds(250);
