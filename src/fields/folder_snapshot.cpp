@@ -128,6 +128,7 @@ std::shared_ptr<const FolderSnapshot> FolderSnapshot::Take(const char16_t* folde
     if (!platform::ListFolder(folder, length, &snapshot->stamp_, &FolderSnapshot::Receive, &builder)) return nullptr;
     // The texts are complete: from here on views into them stay valid.
     const std::u16string_view texts = snapshot->texts_;
+    snapshot->jpeg_stems_.reserve(builder.listed.size());
     for (const Listed& l : builder.listed) {
       const std::u16string_view folded = texts.substr(l.folded, l.length);
       const std::u16string_view folded_short = texts.substr(l.folded_short, l.short_length);
