@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
   reporter.Ratio("field 25, twin exists, 10,000 pairs (goal <= 3x)", "BM_RawCompanionTwin/10000", "BM_LstatJpeg/10000");
   reporter.Ratio("field 25, twin exists, 50,000 pairs (goal <= 3x)", "BM_RawCompanionTwin/50000", "BM_LstatJpeg/50000");
   reporter.Ratio("field 25, no twin beside 10,000 pairs", "BM_RawCompanionLone/10000", "BM_LstatJpeg/10000");
-  reporter.Ratio("field 25, 10,000 JPEGs without twins (goal <= 2x)", "BM_RawCompanionNoTwins/10000", "BM_LstatNoTwins/10000");
+  reporter.Ratio("field 25, 10,000 JPEGs without twins (goal <= 2x)", "BM_RawCompanionNoTwins/10000",
+                 "BM_LstatNoTwins/10000");
   reporter.Ratio("field 25, 100,000 JPEGs without twins (goal <= 2x)", "BM_RawCompanionNoTwins/100000",
                  "BM_LstatNoTwins/100000");
   benchmark::Shutdown();

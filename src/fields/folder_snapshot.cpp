@@ -253,8 +253,8 @@ void ForgetFolderSnapshots() {
 size_t KeptSnapshotCount() {
   Slots& s = TheSlots();
   const std::lock_guard<std::mutex> lock(s.mutex);
-  return static_cast<size_t>(std::count_if(std::begin(s.slots), std::end(s.slots),
-                                           [](const Slot& slot) { return slot.snapshot != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(std::begin(s.slots), std::end(s.slots), [](const Slot& slot) { return slot.snapshot != nullptr; }));
 }
 
 }  // namespace pf

@@ -74,10 +74,17 @@ void Replay(const History& history, bool settle) {
     const Step& step = history.steps[i];
     SCOPED_TRACE(testing::Message() << "step " << i << ": " << step.from << " -> " << step.to);
     switch (step.change) {
-      case Change::kNone: break;
-      case Change::kCreate: test::WriteFile(dir.Join(step.from), "x"); break;
-      case Change::kRename: ASSERT_TRUE(test::Rename(dir.Join(step.from), dir.Join(step.to))); break;
-      case Change::kRemove: ASSERT_TRUE(test::RemoveFile(dir.Join(step.from))); break;
+      case Change::kNone:
+        break;
+      case Change::kCreate:
+        test::WriteFile(dir.Join(step.from), "x");
+        break;
+      case Change::kRename:
+        ASSERT_TRUE(test::Rename(dir.Join(step.from), dir.Join(step.to)));
+        break;
+      case Change::kRemove:
+        ASSERT_TRUE(test::RemoveFile(dir.Join(step.from)));
+        break;
     }
     EXPECT_EQ(Ask(asked), step.expected) << "right after the change";
     if (settle) {
@@ -105,18 +112,14 @@ TEST(RawCompanionChange, LetterCaseBeyondAsciiAsTheSearchTakesIt) {
     const char* asked;
     const char* other;
   };
-  const Case cases[] = {
-      {"\xC3\x89" "clair.JPG", "\xC3\xA9" "clair.x.CR2"},                  // É / é
-      {"\xD0\x96" "ук.jpg", "\xD0\xB6" "ук.edit.raw"},                     // Ж / ж
-      {"\xCE\xA3" "igma.JPG", "\xCF\x83" "igma.1.CRW"},                    // Σ / σ
-  };
+  const Case cases[] = {{"Éclair.JPG", "éclair.x.CR2"}, {"Жук.jpg", "жук.edit.raw"}, {"Σigma.JPG", "σigma.1.CRW"}};
   for (const Case& c : cases) {
     test::WriteFile(dir.Join(c.asked), "x");
     test::WriteFile(dir.Join(c.other), "x");
   }
   // Persian names, no letter case: a twin either way.
-  test::WriteFile(dir.Join("\xD8\xB9\xDA\xA9\xD8\xB3.JPG"), "x");
-  test::WriteFile(dir.Join("\xD8\xB9\xDA\xA9\xD8\xB3.CR2"), "x");
+  test::WriteFile(dir.Join("عکس.JPG"), "x");
+  test::WriteFile(dir.Join("عکس.CR2"), "x");
   const int32_t folded = test::IsWindows() ? 1 : 0;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "fresh listing" : "kept listing");
@@ -126,8 +129,8 @@ TEST(RawCompanionChange, LetterCaseBeyondAsciiAsTheSearchTakesIt) {
       EXPECT_EQ(Ask(dir.Join(c.asked)), folded);
       EXPECT_EQ(Ask(dir.Join(c.asked)), folded);
     }
-    EXPECT_EQ(Ask(dir.Join("\xD8\xB9\xDA\xA9\xD8\xB3.JPG")), 1);
-    EXPECT_EQ(Ask(dir.Join("\xD8\xB9\xDA\xA9\xD8\xB3.CR2")), 1);
+    EXPECT_EQ(Ask(dir.Join("عکس.JPG")), 1);
+    EXPECT_EQ(Ask(dir.Join("عکس.CR2")), 1);
   }
 }
 

@@ -64,11 +64,9 @@ bool AsciiEqualNoCase(const std::u16string& a, const std::u16string& b) {
 }  // namespace
 
 const char* OpName(Op op) {
-  static const char* const kNames[] = {"FindEntry",     "SearchFirst",      "SearchNext",
-                                       "StampToLocal",  "LocalToStamp",     "OpenForStampEdit",
-                                       "ReadStamp",     "WriteStamp",       "OpenForRead",
-                                       "ReadBytes",     "Allocate",         "ReadVersion",
-                                       "FolderStamp",   "ListFolder"};
+  static const char* const kNames[] = {"FindEntry",        "SearchFirst", "SearchNext",  "StampToLocal", "LocalToStamp",
+                                       "OpenForStampEdit", "ReadStamp",   "WriteStamp",  "OpenForRead",  "ReadBytes",
+                                       "Allocate",         "ReadVersion", "FolderStamp", "ListFolder"};
   return kNames[static_cast<int>(op)];
 }
 

@@ -65,8 +65,9 @@ bool StampOf(const wchar_t* folder, FolderStamp* out) {
 // True when the folder compares names with letter case (a per-folder setting of newer systems);
 // a system that does not know the setting answers nothing, and its folders ignore case.
 bool IsCaseSensitive(const wchar_t* folder) {
-  const HANDLE handle = CreateFileW(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle =
+      CreateFileW(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   constexpr auto kCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
   constexpr ULONG kCaseSensitiveDirectory = 0x1;
@@ -99,8 +100,8 @@ bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameS
   FolderText text(folder, length);
   if (text.c_str() == nullptr || !StampOf(text.c_str(), stamp) || IsCaseSensitive(text.c_str())) return false;
   WIN32_FIND_DATAW data;
-  const HANDLE search =
-      FindFirstFileExW(text.EveryName(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  const HANDLE search = FindFirstFileExW(text.EveryName(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;  // a drive's root may hold nothing
   bool complete = true;
   do {
