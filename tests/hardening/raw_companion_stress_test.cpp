@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,8 +25,9 @@ using test::U16;
 
 constexpr int kReaders = 4;
 constexpr int kFolders = 2;
-constexpr int kPairs = 6;  // changing pairs per folder
-constexpr int kChangesPerPair = 24;
+constexpr int kPairs = 6;              // changing pairs per folder
+constexpr int kChangesPerPair = 24;    // at least; the writer goes on until the readers have asked
+constexpr int kCheckedAtLeast = 2000;  // this many answers outside any change (or for a minute)
 
 struct Pair {
   std::u16string asked;  // the file asked about
@@ -67,7 +69,10 @@ TEST(RawCompanionStress, EveryAnswerWasTrueDuringTheCall) {
   std::atomic<bool> writing{true};
   std::atomic<int> mismatches{0}, checked{0}, overlapped{0};
   std::thread writer([&] {
-    for (int round = 0; round < kChangesPerPair; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int round = 0;
+         round < kChangesPerPair || (checked < kCheckedAtLeast && std::chrono::steady_clock::now() < deadline);
+         ++round) {
       for (auto& pair : pairs) {
         const uint32_t count = pair->count.fetch_add(1) + 1;  // odd: changing
         if (PresentAt(count + 1)) {
@@ -76,7 +81,7 @@ TEST(RawCompanionStress, EveryAnswerWasTrueDuringTheCall) {
           test::RemoveFile(pair->twin);
         }
         pair->count.fetch_add(1);
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // a still moment for the readers
       }
     }
     writing = false;
