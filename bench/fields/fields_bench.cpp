@@ -19,6 +19,15 @@
 //   BM_LstatJpeg/50000         3664 ns   2384 ns cpu      BM_RawCompanionTwin/50000  7399 ns   4813 ns cpu
 //   date field / lstat 1.14x (real and cpu); field 25 with a twin / lstat 2.03x (10,000 pairs),
 //   2.02x (50,000 pairs). Without a twin the folder search costs about 2000x a lookup (10,000 pairs).
+//
+// 2026-12-13, the same machine under a load of about 7, Release, with the folder snapshots of
+// field 25; --benchmark_min_time=2 --benchmark_filter=NoTwins (cpu, as wall times measured the
+// other work too):
+//   BM_LstatNoTwins/10000      2316 ns cpu      BM_RawCompanionNoTwins/10000   5041 ns cpu   2.18x
+//   BM_LstatNoTwins/100000     2411 ns cpu      BM_RawCompanionNoTwins/100000  5188 ns cpu   2.15x
+//   A call is the file's own lookup (statx, about 1.2x lstat: see the date field), one statx of
+//   the folder and a hash probe; the listing, once per pass, adds a few percent. With a twin:
+//   2.00x (10,000 pairs), 1.99x (50,000 pairs), the probe finding the twin as before.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

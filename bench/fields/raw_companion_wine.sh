@@ -9,6 +9,15 @@
 # JPEGs (default 2000) go to a fresh folder under $TMPDIR or /tmp, removed at the end. Each figure
 # is the best of REPEAT runs (default 3); an empty folder's table gives Wine's start-up time,
 # shown apart and taken off both in the second ratio.
+#
+# One run (2 virtual cores under a load of about 7, Wine 64-bit, Release DLL, 2026-12-13):
+#
+#   2000 JPEGs without twins, best of 3, wall seconds
+#     show -f "JPG+RAW present"      1.226
+#     show -f size                   1.034
+#     show -f size, empty folder     0.145   (Wine start-up)
+#     field 25 / size                 1.19x  (goal <= 1.5x)
+#     the same, start-up taken off    1.22x
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
