@@ -6,8 +6,8 @@
 // field 25 of every file of a folder; with a snapshot each call costs one stamp read and a hash
 // probe instead of a search of the whole folder.
 //
-// Why the answers stay right: a snapshot answers exactly what the folder's search would answer
-// for the names it holds (the same names, the same letter-case rule, the same matches passed
+// Why the answers stay right: a snapshot answers exactly what the lookups and the search would
+// answer for the names it holds (the same names, the same letter-case rule, the same matches passed
 // over), and it is used only while
 //   - the folder's stamp, read again on every call, is the one read before the listing, so that
 //     a name created, removed or renamed since (or during) the listing shows as a moved stamp;
