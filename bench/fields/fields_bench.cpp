@@ -3,8 +3,13 @@
 //   - a date field (4, "writedate") over a folder of 100,000 files, against lstat of each;
 //   - field 25 on JPEGs whose raw twin exists, in folders of 10,000 and 50,000 JPEG + CR2 pairs,
 //     against lstat of the JPEG (the plain lookup);
-//   - field 25 on a JPEG without a twin (the folder search), for scale.
-// Goals: date field <= 1.15x lstat; field 25 with a twin <= 3x lstat.
+//   - field 25 on a JPEG without a twin beside the pairs, for scale;
+//   - field 25 over folders of 10,000 and 100,000 JPEGs without twins, every file in turn, the
+//     folder's listing included: each pass over the folder names it in a spelling of its own
+//     ("dir/", "dir//", ...), so that every pass starts without a kept snapshot and lists once;
+//     against lstat of the same paths.
+// Goals: date field <= 1.15x lstat; field 25 with a twin <= 3x lstat (about 2x); field 25 without
+// twins, listing included, <= 2x lstat.
 // Run: build/<dir>/bin/fields_bench [--benchmark_min_time=2]; the folders go to $TMPDIR or /tmp.
 //
 // 2026-12-12, 2 x 2.1 GHz virtual CPUs shared with other builds (load about 3), ext4, Release:
@@ -14,12 +19,23 @@
 //   BM_LstatJpeg/50000         3664 ns   2384 ns cpu      BM_RawCompanionTwin/50000  7399 ns   4813 ns cpu
 //   date field / lstat 1.14x (real and cpu); field 25 with a twin / lstat 2.03x (10,000 pairs),
 //   2.02x (50,000 pairs). Without a twin the folder search costs about 2000x a lookup (10,000 pairs).
+//
+// 2026-12-13, the same machine under a load of about 7, Release, with the folder snapshots of
+// field 25; --benchmark_min_time=2 --benchmark_filter=NoTwins (cpu, as wall times measured the
+// other work too):
+//   BM_LstatNoTwins/10000      2316 ns cpu      BM_RawCompanionNoTwins/10000   5041 ns cpu   2.18x
+//   BM_LstatNoTwins/100000     2411 ns cpu      BM_RawCompanionNoTwins/100000  5188 ns cpu   2.15x
+//   A call is the file's own lookup (statx, about 1.2x lstat: see the date field), one statx of
+//   the folder and a hash probe; the listing, once per pass, adds a few percent. With a twin:
+//   2.00x (10,000 pairs), 1.99x (50,000 pairs), the probe finding the twin as before.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,6 +104,81 @@ const PhotoFolder& Folder(int pairs) {
   return *slot;
 }
 
+// A folder of `count` JPEGs and nothing else, made once per size and removed at exit. Its paths are
+// built per call from a spelling of the folder and a name, the same way for both sides.
+struct JpegFolder {
+  std::string path;
+  std::vector<std::string> names;  // "/IMG_000000.JPG"
+  ~JpegFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const JpegFolder& Jpegs(int count) {
+  static std::map<int, std::unique_ptr<JpegFolder>> folders;
+  auto& slot = folders[count];
+  if (slot) return *slot;
+  slot = std::make_unique<JpegFolder>();
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pfbench.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
+  slot->path = pattern;
+  char name[32];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, "/IMG_%06d.JPG", i);
+    const int fd = open((slot->path + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::exit(1);
+    close(fd);
+    slot->names.push_back(name);
+  }
+  return *slot;
+}
+
+// More spellings than the plug-in keeps folders, so that each pass finds its spelling forgotten.
+constexpr int kSpellings = 6;
+
+// Calls `call(path)` on every file in turn, the folder spelled anew for every pass.
+template <typename Text, typename Call>
+void EveryJpeg(benchmark::State& state, Call call) {
+  const JpegFolder& folder = Jpegs(static_cast<int>(state.range(0)));
+  std::vector<Text> spellings;
+  for (int k = 1; k <= kSpellings; ++k) {
+    const std::string spelled = folder.path + std::string(static_cast<size_t>(k - 1), '/');
+    spellings.emplace_back(spelled.begin(), spelled.end());
+  }
+  std::vector<Text> names;
+  for (const std::string& n : folder.names) names.emplace_back(n.begin(), n.end());
+  Text path;
+  size_t i = 0, pass = 0;
+  for (auto _ : state) {
+    path = spellings[pass % kSpellings];
+    path += names[i];
+    if (!call(path)) {
+      state.SkipWithError("unexpected result");
+      break;
+    }
+    if (++i == names.size()) i = 0, ++pass;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LstatNoTwins(benchmark::State& state) {
+  struct stat st;
+  EveryJpeg<std::string>(state, [&](const std::string& path) { return lstat(path.c_str(), &st) == 0; });
+}
+
+void BM_RawCompanionNoTwins(benchmark::State& state) {
+  const auto get = Api().GetValueW;
+  alignas(8) unsigned char value[64];
+  EveryJpeg<std::u16string>(state, [&](const std::u16string& path) {
+    int32_t answer = -1;
+    const bool ok = get(path.c_str(), 25, 0, value, sizeof value, 0) == 6;
+    std::memcpy(&answer, value, sizeof answer);
+    return ok && answer == 0;
+  });
+}
+
 void Lstat(benchmark::State& state, bool jpegs_only) {
   const PhotoFolder& folder = Folder(static_cast<int>(state.range(0)));
   const auto& files = jpegs_only ? folder.jpegs : folder.all;
@@ -131,6 +222,8 @@ BENCHMARK(BM_WriteDateAll)->Arg(50000);
 BENCHMARK(BM_LstatJpeg)->Arg(50000)->Arg(10000);
 BENCHMARK(BM_RawCompanionTwin)->Arg(50000)->Arg(10000);
 BENCHMARK(BM_RawCompanionLone)->Arg(10000);
+BENCHMARK(BM_LstatNoTwins)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RawCompanionNoTwins)->Arg(10000)->Arg(100000);
 
 class Collector : public benchmark::ConsoleReporter {
  public:
@@ -163,7 +256,11 @@ int main(int argc, char** argv) {
   reporter.Ratio("date field, 100,000 files (goal <= 1.15x)", "BM_WriteDateAll/50000", "BM_LstatAll/50000");
   reporter.Ratio("field 25, twin exists, 10,000 pairs (goal <= 3x)", "BM_RawCompanionTwin/10000", "BM_LstatJpeg/10000");
   reporter.Ratio("field 25, twin exists, 50,000 pairs (goal <= 3x)", "BM_RawCompanionTwin/50000", "BM_LstatJpeg/50000");
-  reporter.Ratio("field 25, no twin (folder search), 10,000 pairs", "BM_RawCompanionLone/10000", "BM_LstatJpeg/10000");
+  reporter.Ratio("field 25, no twin beside 10,000 pairs", "BM_RawCompanionLone/10000", "BM_LstatJpeg/10000");
+  reporter.Ratio("field 25, 10,000 JPEGs without twins (goal <= 2x)", "BM_RawCompanionNoTwins/10000",
+                 "BM_LstatNoTwins/10000");
+  reporter.Ratio("field 25, 100,000 JPEGs without twins (goal <= 2x)", "BM_RawCompanionNoTwins/100000",
+                 "BM_LstatNoTwins/100000");
   benchmark::Shutdown();
   return 0;
 }

@@ -4,11 +4,19 @@
 // the name proves the answer 1, which the search would give too, since the probed name is one of
 // its matches. Only when no probe hits does the search run. The working copy holds the whole
 // path, however long, so every pattern names the file's own folder.
+//
+// A host asks the field of every file of a folder, and a search per file would read the folder
+// once per file. So a folder that has a snapshot (folder_snapshot.h) still valid answers from it
+// with one stamp read; one without lets the probes try first, and when they miss, lists the
+// folder once, keeps the snapshot and answers from it. A folder that cannot be stamped or listed
+// is searched as before.
 #include "fields/raw_companion.h"
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 
+#include "fields/folder_snapshot.h"
 #include "persianfields.h"
 #include "platform/platform.h"
 
@@ -111,17 +119,20 @@ Spellings SpellingsOf(const char16_t* extension, size_t length) {
 constexpr const char16_t* kRawProbesUpper[] = {u".CR2", u".CRW", u".RAW", u".CAM", u".CCD"};
 constexpr const char16_t* kRawProbesLower[] = {u".cr2", u".crw", u".raw", u".cam", u".ccd"};
 
-// The JPEG case: any match of "stem.*" whose last extension is a raw one, other than the stem
-// alone (`component` is the stem's last path component, `component_length` units).
-bool HasRawCompanion(WorkingCopy& copy, Spellings spellings, const char16_t* component, size_t component_length) {
-  // With an empty last component the pattern would not name the stem, so the probes could not
-  // stand in for it.
-  if (component_length > 0) {
-    for (size_t i = 0; i < std::size(kRawProbesUpper); ++i) {
-      if (spellings.upper && Exists(copy.With(kRawProbesUpper[i]))) return true;
-      if (spellings.lower && Exists(copy.With(kRawProbesLower[i]))) return true;
-    }
+// The JPEG case's probes: stem + a raw extension, in the spellings given. With an empty last
+// component the pattern would not name the stem, so the probes could not stand in for it.
+bool ProbeRawCompanion(WorkingCopy& copy, Spellings spellings, size_t component_length) {
+  if (component_length == 0) return false;
+  for (size_t i = 0; i < std::size(kRawProbesUpper); ++i) {
+    if (spellings.upper && Exists(copy.With(kRawProbesUpper[i]))) return true;
+    if (spellings.lower && Exists(copy.With(kRawProbesLower[i]))) return true;
   }
+  return false;
+}
+
+// The JPEG case's search: any match of "stem.*" whose last extension is a raw one, other than the
+// stem alone (`component` is the stem's last path component, `component_length` units).
+bool SearchRawCompanion(WorkingCopy& copy, const char16_t* component, size_t component_length) {
   platform::MatchName match;
   platform::Search* search = platform::SearchFirst(copy.With(u".*"), &match);
   if (search == nullptr) return false;
@@ -143,15 +154,63 @@ bool HasRawCompanion(WorkingCopy& copy, Spellings spellings, const char16_t* com
   return found;
 }
 
-// The raw case: "stem.JPG" itself, probed in the file's own spelling first.
-bool HasJpegCompanion(WorkingCopy& copy, Spellings spellings) {
-  if (spellings.lower && Exists(copy.With(u".jpg"))) return true;
-  if (spellings.upper && Exists(copy.With(kJpegExtension))) return true;
+// The raw case's probes: "stem.JPG" itself, in the file's own spelling first.
+bool ProbeJpegCompanion(WorkingCopy& copy, Spellings spellings) {
+  return (spellings.lower && Exists(copy.With(u".jpg"))) || (spellings.upper && Exists(copy.With(kJpegExtension)));
+}
+
+bool SearchJpegCompanion(WorkingCopy& copy) {
   platform::MatchName match;
   platform::Search* search = platform::SearchFirst(copy.With(kJpegExtension), &match);
   if (search == nullptr) return false;
   platform::SearchClose(search);
   return true;
+}
+
+// One question of field 25 about a file: its path up to the dot of its extension, split into the
+// folder and the stem as the folder's search splits it, and its last component as the JPEG case
+// passes the stem alone over.
+struct Question {
+  const char16_t* path;
+  size_t folder_length;  // the folder, its last separator included; 0 for a bare name
+  size_t dot;            // the stem ends here
+  const char16_t* component;
+  size_t component_length;
+  bool jpeg;
+  Spellings spellings;
+};
+
+bool ProbesFind(const Question& q, WorkingCopy& copy) {
+  return q.jpeg ? ProbeRawCompanion(copy, q.spellings, q.component_length) : ProbeJpegCompanion(copy, q.spellings);
+}
+
+bool SearchFinds(const Question& q, WorkingCopy& copy) {
+  return q.jpeg ? SearchRawCompanion(copy, q.component, q.component_length) : SearchJpegCompanion(copy);
+}
+
+bool SnapshotFinds(const Question& q, const FolderSnapshot& snapshot) {
+  const char16_t* stem = q.path + q.folder_length;
+  const size_t stem_length = q.dot - q.folder_length;
+  return q.jpeg ? snapshot.HasRawCompanion(stem, stem_length, q.component, q.component_length)
+                : snapshot.HasJpegCompanion(stem, stem_length);
+}
+
+bool IsPresent(const Question& q, WorkingCopy& copy) {
+  // A bare name has no folder to list, and the JPEG case's empty stem searches with a pattern
+  // that matches otherwise than a stem's.
+  if (q.folder_length == 0 || (q.jpeg && q.folder_length == q.dot)) return ProbesFind(q, copy) || SearchFinds(q, copy);
+  const uint32_t now = platform::TickCount();
+  if (const std::shared_ptr<const FolderSnapshot> kept = KeptSnapshot(q.path, q.folder_length)) {
+    platform::FolderStamp stamp;
+    if (platform::ReadFolderStamp(q.path, q.folder_length, &stamp) && kept->UsableAt(stamp, now))
+      return SnapshotFinds(q, *kept);
+  }
+  if (ProbesFind(q, copy)) return true;
+  const std::shared_ptr<const FolderSnapshot> fresh = FolderSnapshot::Take(q.path, q.folder_length, now);
+  if (fresh == nullptr) return SearchFinds(q, copy);
+  const bool found = SnapshotFinds(q, *fresh);
+  KeepSnapshot(q.path, q.folder_length, fresh);
+  return found;
 }
 
 }  // namespace
@@ -170,15 +229,11 @@ int32_t RawCompanionValue(const char16_t* path, size_t length, void* value) {
 
   WorkingCopy copy(path, dot);
   if (!copy.valid()) return ResultFileError;
-  const Spellings spellings = SpellingsOf(extension, extension_length);
-  bool present;
-  if (jpeg) {
-    size_t start = dot;
-    while (start > 0 && !IsSeparator(path[start - 1])) --start;
-    present = HasRawCompanion(copy, spellings, path + start, dot - start);
-  } else {
-    present = HasJpegCompanion(copy, spellings);
-  }
+  size_t start = dot;
+  while (start > 0 && !IsSeparator(path[start - 1])) --start;
+  const Question question{path, platform::FolderPartLength(path, dot),   dot, path + start, dot - start,
+                          jpeg, SpellingsOf(extension, extension_length)};
+  const bool present = IsPresent(question, copy);
   const int32_t answer = present ? 1 : 0;
   std::memcpy(value, &answer, sizeof answer);
   return Boolean;

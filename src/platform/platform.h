@@ -34,6 +34,52 @@ Search* SearchFirst(const char16_t* pattern, MatchName* first);
 bool SearchNext(Search* search, MatchName* next);
 void SearchClose(Search* search);
 
+// ---- Folder listings -------------------------------------------------------------------------
+
+// What names a folder and what moves when an entry is created, removed or renamed in it: on Linux
+// the device, the inode and the last-write and change times to the nanosecond; on Windows the
+// creation and last-write times (volume and index stay 0; see win32/folders.cpp).
+struct FolderStamp {
+  uint64_t volume;
+  uint64_t index;
+  uint64_t changed[2];
+  // False when the folder changed so recently that a further change within the same tick of the
+  // file system's clock could leave the numbers above as they are.
+  bool settled;
+};
+inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) {
+  return a.volume == b.volume && a.index == b.index && a.changed[0] == b.changed[0] && a.changed[1] == b.changed[1];
+}
+
+// The units at the start of `path` (`length` units) that name the folder a search made from it
+// looks in, the last separator included; 0 when the path names no folder of its own (a bare
+// name). The folder texts below are such prefixes, `length` units, not terminated.
+size_t FolderPartLength(const char16_t* path, size_t length);
+
+// The stamp of a folder, following a symbolic link to it. False when it cannot be read.
+bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out);
+
+// One entry of a listing: its name and, where the system keeps a short name that a search matches
+// too, that name (else an empty one). Neither is terminated.
+struct ListedName {
+  const char16_t* name;
+  size_t name_length;
+  const char16_t* short_name;
+  size_t short_length;
+};
+// Receives the names of a listing; false stops it (memory ran short).
+using NameSink = bool (*)(void* context, const ListedName& entry);
+
+// Reads the folder's stamp and then hands `sink` every name that a search of the folder can
+// match, "." and ".." aside. False when the folder cannot be opened, stamped or read, when `sink`
+// stops, or when its searches do not compare names as FoldNameUnit says (a folder whose
+// names are case-sensitive on Windows, or folded by Unicode rules on Linux).
+bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context);
+
+// The letter case that searches and lookups of names ignore, as the upper case of one unit: ASCII
+// letters only on Linux; on Windows the system's upper-case table.
+char16_t FoldNameUnit(char16_t unit);
+
 // ---- Time --------------------------------------------------------------------------------------
 
 // UTC stamp to local calendar time, shifted by the current offset from UTC (the time zone and its

@@ -3,7 +3,9 @@
 // names with two extensions, and paths longer than 259 units.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "field_test_util.h"
@@ -105,6 +107,49 @@ INSTANTIATE_TEST_SUITE_P(Folders, RawCompanion, ::testing::ValuesIn(kRawCases), 
   }
   return name;
 });
+
+// The same table once the folders have settled: every case's folder is listed by its first
+// call and answered from the kept listing by the second, and both answers are the table's.
+TEST(RawCompanionSettled, KeptListingsAnswerAsTheTable) {
+  test::TempDir dir;
+  std::vector<const RawCase*> cases;
+  for (const RawCase& c : kRawCases) {
+    if (test::IsWindows() && std::string(c.title) == "TrailingBlank") continue;
+    std::string folder = c.title;
+    for (char& ch : folder) {
+      if (ch == ':') ch = '_';
+    }
+    ASSERT_TRUE(test::MakeDir(dir.Join(folder)));
+    for (const Entry& e : c.entries) {
+      const std::string path = dir.Join(folder + test::Separator() + Native(e.name));
+      if (e.folder) {
+        ASSERT_TRUE(test::MakeDir(path)) << path;
+      } else {
+        test::WriteFile(path, "x");
+      }
+    }
+    cases.push_back(&c);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  for (const RawCase* c : cases) {
+    SCOPED_TRACE(c->title);
+    std::string folder = c->title;
+    for (char& ch : folder) {
+      if (ch == ':') ch = '_';
+    }
+    const std::string asked = dir.Join(folder + test::Separator() + Native(c->asked));
+    for (int call = 0; call < 2; ++call) {
+      ValueBuffer buffer;
+      const int32_t result = GetValue(asked, 25, &buffer);
+      if (c->expected == ResultFileError) {
+        EXPECT_EQ(result, ResultFileError);
+      } else {
+        ASSERT_EQ(result, Boolean);
+        EXPECT_EQ(buffer.As<int32_t>(), c->expected) << "call " << call;
+      }
+    }
+  }
+}
 
 TEST(RawCompanionLookup, NeedsTheAskedEntryItself) {
   test::TempDir dir;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "fields/folder_snapshot.h"
 #include "platform/civil_time.h"
 #include "platform/platform.h"
 
@@ -63,10 +64,9 @@ bool AsciiEqualNoCase(const std::u16string& a, const std::u16string& b) {
 }  // namespace
 
 const char* OpName(Op op) {
-  static const char* const kNames[] = {"FindEntry",     "SearchFirst",      "SearchNext",
-                                       "StampToLocal",  "LocalToStamp",     "OpenForStampEdit",
-                                       "ReadStamp",     "WriteStamp",       "OpenForRead",
-                                       "ReadBytes",     "Allocate",         "ReadVersion"};
+  static const char* const kNames[] = {"FindEntry",        "SearchFirst", "SearchNext",  "StampToLocal", "LocalToStamp",
+                                       "OpenForStampEdit", "ReadStamp",   "WriteStamp",  "OpenForRead",  "ReadBytes",
+                                       "Allocate",         "ReadVersion", "FolderStamp", "ListFolder"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -83,6 +83,7 @@ void Reset() {
   s.files.clear();
   s.searches.clear();
   s.blocks.clear();
+  ForgetFolderSnapshots();  // kept from an earlier folder tree, they would answer for this one
 }
 
 void AddEntry(const FakeEntry& entry) { S().entries[entry.path] = entry; }
@@ -185,6 +186,51 @@ void SearchClose(Search* search) {
   }
   --S().counters.open_searches;
   delete search;
+}
+
+size_t FolderPartLength(const char16_t* path, size_t length) {
+  while (length > 0 && path[length - 1] != u'/') --length;
+  return length;
+}
+
+namespace {
+// The folder entry of a folder text ("/d/"), or null.
+const fake::FakeEntry* FolderEntry(const char16_t* folder, size_t length) {
+  std::u16string path(folder, length);
+  while (path.size() > 1 && path.back() == u'/') path.pop_back();
+  const fake::FakeEntry* entry = fake::FindFake(path);
+  return entry != nullptr && (entry->info.attributes & kAttrDirectory) ? entry : nullptr;
+}
+
+FolderStamp StampOf(const fake::FakeEntry& folder) {
+  return FolderStamp{1, std::hash<std::u16string>()(folder.path), {folder.info.last_write.ticks, 0}, folder.settled};
+}
+}  // namespace
+
+bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
+  if (Fails(Op::kFolderStamp)) return false;
+  const fake::FakeEntry* entry = FolderEntry(folder, length);
+  if (entry == nullptr) return false;
+  *out = StampOf(*entry);
+  return true;
+}
+
+bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context) {
+  if (Fails(Op::kListFolder)) return false;
+  // The stamp is read before the names, and can fail as any stamp read.
+  if (!ReadFolderStamp(folder, length, stamp)) return false;
+  const fake::FakeEntry* entry = FolderEntry(folder, length);
+  for (const auto& [path, listed] : S().entries) {
+    if (fake::FolderOf(path) != entry->path) continue;
+    const std::u16string name = fake::NameOf(path);
+    if (name.size() + 1 > static_cast<size_t>(kMaxNameUnits)) continue;
+    if (!sink(context, ListedName{name.c_str(), name.size(), name.c_str(), 0})) return false;
+  }
+  return true;
+}
+
+char16_t FoldNameUnit(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
 }
 
 bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {

@@ -29,6 +29,8 @@ enum class Op {
   kReadBytes,
   kAllocate,
   kReadVersion,
+  kFolderStamp,
+  kListFolder,
   kCount
 };
 inline constexpr int kOpCount = static_cast<int>(Op::kCount);
@@ -41,6 +43,9 @@ struct FakeEntry {
   bool has_version = false;
   FileVersion version{};
   bool writable = true;  // a stamp edit may open it
+  // Folders: the stamp a folder reads is its last-write stamp, and `settled` as set here. Adding
+  // or replacing entries inside leaves it alone, as a file system with a lazy stamp would.
+  bool settled = true;
 };
 
 struct Counters {
@@ -52,7 +57,8 @@ struct Counters {
   int closes_of_unknown = 0;  // CloseFile/SearchClose/ReleaseBlock of something never handed out
 };
 
-// Forgets every entry, counter, failure and read sizer; the clock goes back to 0 and steps 0.
+// Forgets every entry, counter, failure and read sizer, and the folder snapshots of field 25; the
+// clock goes back to 0 and steps 0.
 void Reset();
 
 // Adds or replaces an entry (a file, or a folder with kAttrDirectory in its attributes).

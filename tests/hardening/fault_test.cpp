@@ -135,6 +135,8 @@ std::vector<Scenario> Scenarios() {
         if (op == Op::kFindEntry) return nth == 1 ? std::set<int32_t>{ResultFileError} : std::set<int32_t>{Boolean};
         if (op == Op::kReadVersion) return {ResultFileError};
         if (op == Op::kSearchFirst || op == Op::kSearchNext) return {Boolean};  // a search that finds nothing
+        // A folder that cannot be stamped or listed is searched instead.
+        if (op == Op::kFolderStamp || op == Op::kListFolder) return {Boolean};
         if (op == Op::kAllocate) return {ResultFileError};  // a long path's working copy
         return AnyGetResult();  // a stamp that cannot be converted: ours to choose, but documented
       };

@@ -1,12 +1,16 @@
 // The platform seam on each side: stamps and calendar records, local time, directory entries,
-// folder searches, narrow lengths and sequential reads.
+// folder searches, folder stamps and listings, narrow lengths and sequential reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/civil_time.h"
@@ -240,6 +244,93 @@ TEST_F(PlatformFiles, SequentialReadRefusesFolders) {
   ASSERT_TRUE(platform::ReadBytes(file, buffer, sizeof buffer, &count));
   EXPECT_EQ(count, 0u);
   platform::CloseFile(file);
+}
+
+}  // namespace
+}  // namespace pf
+
+// ---- Folder stamps and listings (the folder snapshots of field 25) -----------------------------
+
+namespace pf {
+namespace {
+
+bool Collect(void* context, const platform::ListedName& entry) {
+  static_cast<std::vector<std::u16string>*>(context)->emplace_back(entry.name, entry.name_length);
+  return true;
+}
+
+TEST(FolderListing, NamesEveryEntryButTheDotsAndStampsBeforeThem) {
+  test::TempDir dir;
+  for (const char* name : {"a.JPG", "Éé.CR2", "b"}) test::WriteFile(dir.Join(name), "x");
+  ASSERT_TRUE(test::MakeDir(dir.Join("sub")));
+  const std::u16string folder = U16(dir.path() + test::Separator());
+  std::vector<std::u16string> names;
+  platform::FolderStamp listed{}, read{};
+  ASSERT_TRUE(platform::ListFolder(folder.c_str(), folder.size(), &listed, Collect, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"a.JPG", u"b", u"sub", u"Éé.CR2"}));
+  ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &read));
+  EXPECT_TRUE(platform::SameFolder(listed, read));
+  // A refusing sink stops the listing, which then reports failure.
+  EXPECT_FALSE(platform::ListFolder(
+      folder.c_str(), folder.size(), &listed, [](void*, const platform::ListedName&) { return false; }, nullptr));
+}
+
+TEST(FolderListing, TheStampMovesWithEveryEntryCreatedRenamedOrRemoved) {
+  test::TempDir dir;
+  const std::u16string folder = U16(dir.path() + test::Separator());
+  const std::function<bool()> changes[] = {
+      [&] {
+        test::WriteFile(dir.Join("IMG.CR2"), "x");
+        return true;
+      },
+      [&] { return test::Rename(dir.Join("IMG.CR2"), dir.Join("OTHER.cr2")); },
+      [&] { return test::RemoveFile(dir.Join("OTHER.cr2")); },
+      [&] { return test::MakeDir(dir.Join("IMG.RAW")); },
+  };
+  platform::FolderStamp before{}, after{};
+  ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &before));
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past a tick of the file system's clock
+    ASSERT_TRUE(changes[i]());
+    ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &after));
+    EXPECT_FALSE(platform::SameFolder(before, after));
+    EXPECT_FALSE(after.settled) << "changed just now";
+    before = after;
+  }
+}
+
+TEST(FolderListing, WhatIsNoFolderHasNoStampAndNoListing) {
+  test::TempDir dir;
+  test::WriteFile(dir.Join("file.JPG"), "x");
+  std::vector<std::u16string> names;
+  platform::FolderStamp stamp{};
+  for (const std::string& path : {dir.Join("file.JPG"), dir.Join("missing") + test::Separator()}) {
+    SCOPED_TRACE(path);
+    const std::u16string text = U16(path);
+    EXPECT_FALSE(platform::ReadFolderStamp(text.c_str(), text.size(), &stamp));
+    EXPECT_FALSE(platform::ListFolder(text.c_str(), text.size(), &stamp, Collect, &names));
+  }
+}
+
+TEST(FolderListing, FolderPartsAndLetterCaseAsTheSearchesTakeThem) {
+  struct Case {
+    const char16_t* path;
+    size_t windows, linux;
+  };
+  for (const Case& c : {Case{u"/a/b.JPG", 3, 3}, Case{u"b.JPG", 0, 0}, Case{u"C:\\a\\b.JPG", 5, 0},
+                        Case{u"C:\\a/b.JPG", 5, 5}, Case{u"/x/a\\b.JPG", 5, 3}}) {
+    SCOPED_TRACE(test::U8(c.path));
+    const std::u16string path = c.path;
+    EXPECT_EQ(platform::FolderPartLength(path.c_str(), path.size()), test::IsWindows() ? c.windows : c.linux);
+  }
+  EXPECT_EQ(platform::FoldNameUnit(u'a'), u'A');
+  EXPECT_EQ(platform::FoldNameUnit(u'Z'), u'Z');
+  EXPECT_EQ(platform::FoldNameUnit(u'.'), u'.');
+  // Beyond ASCII the Windows searches ignore letter case, the Linux ones do not.
+  EXPECT_EQ(platform::FoldNameUnit(u'é'), test::IsWindows() ? u'É' : u'é');
+  EXPECT_EQ(platform::FoldNameUnit(u'ж'), test::IsWindows() ? u'Ж' : u'ж');
 }
 
 }  // namespace

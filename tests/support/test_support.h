@@ -45,6 +45,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool MakeDir(const std::string& path);
 bool Exists(const std::string& path);
+// Renames a file or folder (also to another letter case of its own name); removes a file.
+bool Rename(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
 
 // Stamps as 100-ns ticks since 1601-01-01 UTC.
 struct Stamps {

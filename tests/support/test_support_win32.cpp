@@ -100,6 +100,10 @@ bool MakeDir(const std::string& path) { return CreateDirectoryW(W(path).c_str(),
 
 bool Exists(const std::string& path) { return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool Rename(const std::string& from, const std::string& to) { return MoveFileW(W(from).c_str(), W(to).c_str()) != 0; }
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(W(path).c_str()) != 0; }
+
 namespace {
 uint64_t Ticks(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 FILETIME Ft(uint64_t ticks) { return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }

@@ -1,0 +1,65 @@
+#!/bin/sh
+# The Windows DLL under Wine: `pfhost.exe show` of field 25 ("JPG+RAW present") over a folder of
+# JPEGs without raw twins, side by side with the same table of the size field, in one run. Not a
+# test: it prints the times and their ratio (goal: field 25 within 1.5x of the size field).
+#
+#   bench/fields/raw_companion_wine.sh [BUILD_DIR] [FILES]
+#
+# BUILD_DIR holds bin/pfhost.exe and bin/persianfields.dll (default build/mingw-release); FILES
+# JPEGs (default 2000) go to a fresh folder under $TMPDIR or /tmp, removed at the end. Each figure
+# is the best of REPEAT runs (default 3); an empty folder's table gives Wine's start-up time,
+# shown apart and taken off both in the second ratio.
+#
+# One run (2 virtual cores under a load of about 7, Wine 64-bit, Release DLL, 2026-12-13):
+#
+#   2000 JPEGs without twins, best of 3, wall seconds
+#     show -f "JPG+RAW present"      1.226
+#     show -f size                   1.034
+#     show -f size, empty folder     0.145   (Wine start-up)
+#     field 25 / size                 1.19x  (goal <= 1.5x)
+#     the same, start-up taken off    1.22x
+set -eu
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/mingw-release}
+files=${2:-2000}
+repeat=${REPEAT:-3}
+host=$build/bin/pfhost.exe
+[ -f "$host" ] || { echo "no $host: build the mingw-release preset first" >&2; exit 2; }
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pfwine.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/photos" "$work/empty"
+i=0
+while [ $i -lt "$files" ]; do
+  : >"$work/photos/IMG_$(printf %06d $i).JPG"
+  i=$((i + 1))
+done
+"$wine" "$host" fields >/dev/null  # starts the Wine server once, outside the timings
+
+# best FIELD FOLDER: the best wall time, in seconds, of REPEAT runs of the table.
+best() {
+  b=
+  r=0
+  while [ $r -lt "$repeat" ]; do
+    s=$(date +%s.%N)
+    "$wine" "$host" show -f "$1" "$2" >"$work/out.txt"
+    e=$(date +%s.%N)
+    t=$(echo "$e - $s" | bc -l)
+    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+    r=$((r + 1))
+  done
+  echo "$b"
+}
+
+raw=$(best 'JPG+RAW present' "$work/photos")
+size=$(best size "$work/photos")
+start=$(best size "$work/empty")
+printf '%d JPEGs without twins, best of %d, wall seconds\n' "$files" "$repeat"
+printf '  show -f "JPG+RAW present"   %8.3f\n' "$raw"
+printf '  show -f size                %8.3f\n' "$size"
+printf '  show -f size, empty folder  %8.3f   (Wine start-up)\n' "$start"
+printf '  field 25 / size             %8.2fx  (goal <= 1.5x)\n' "$(echo "$raw / $size" | bc -l)"
+printf '  the same, start-up taken off %7.2fx\n' "$(echo "($raw - $start) / ($size - $start)" | bc -l)"

@@ -1,0 +1,127 @@
+// Folder stamps and listings on Linux, for the folder snapshots of field 25. The names a listing
+// yields are those the searches of entries.cpp read (readdir, UTF-8 names that decode), and the
+// stamp is read from the opened folder before its first name.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/posix/native_path.h"
+
+#ifndef FS_CASEFOLD_FL
+#define FS_CASEFOLD_FL 0x40000000
+#endif
+
+namespace pf::platform {
+
+namespace {
+
+// A change stamped within this long before now may share its stamp with a change still to come:
+// file times come from a clock that moves in ticks of a few milliseconds.
+constexpr int64_t kSettleNanoseconds = 100'000'000;
+
+int64_t Nanoseconds(const statx_timestamp& t) { return t.tv_sec * 1'000'000'000 + t.tv_nsec; }
+
+bool StampOf(const struct statx& st, FolderStamp* out) {
+  if (!S_ISDIR(st.stx_mode)) return false;
+  out->volume = makedev(st.stx_dev_major, st.stx_dev_minor);
+  out->index = st.stx_ino;
+  const int64_t write = Nanoseconds(st.stx_mtime), change = Nanoseconds(st.stx_ctime);
+  out->changed[0] = static_cast<uint64_t>(write);
+  out->changed[1] = static_cast<uint64_t>(change);
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  out->settled = std::max(write, change) + kSettleNanoseconds < now_ns;
+  return true;
+}
+
+constexpr unsigned kStampMask = STATX_TYPE | STATX_INO | STATX_MTIME | STATX_CTIME;
+
+// The folder text as a terminated UTF-16 copy, then as a system path.
+class FolderPath {
+ public:
+  FolderPath(const char16_t* folder, size_t length) {
+    if (length == 0 || length >= PATH_MAX) return;
+    std::copy_n(folder, length, units_);
+    units_[length] = 0;
+    native_.emplace(units_);
+  }
+  // Null when the folder names nothing on this system.
+  const char* c_str() const { return native_ && native_->valid() ? native_->c_str() : nullptr; }
+
+ private:
+  char16_t units_[PATH_MAX];
+  std::optional<posix::NativePath> native_;
+};
+
+}  // namespace
+
+size_t FolderPartLength(const char16_t* path, size_t length) {
+  while (length > 0 && path[length - 1] != u'/') --length;
+  return length;
+}
+
+bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
+  const FolderPath path(folder, length);
+  struct statx st;
+  return path.c_str() != nullptr && statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, kStampMask, &st) == 0 &&
+         StampOf(st, out);
+}
+
+bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context) {
+  const FolderPath path(folder, length);
+  if (path.c_str() == nullptr) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A folder that folds names by Unicode rules finds by lookup names that the ASCII folding of the
+  // search does not match; it keeps its lookups.
+  int flags = 0;
+  struct statx st;
+  if ((ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0) ||
+      statx(fd, "", AT_EMPTY_PATH, kStampMask, &st) != 0 || !StampOf(st, stamp)) {
+    close(fd);
+    return false;
+  }
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return false;
+  }
+  bool complete = true;
+  char16_t name[kMaxNameUnits];
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      complete = errno == 0;
+      break;
+    }
+    const char* bytes = entry->d_name;
+    if (bytes[0] == '.' && (bytes[1] == '\0' || (bytes[1] == '.' && bytes[2] == '\0'))) continue;
+    if (!posix::Utf8ToUtf16(bytes, name, kMaxNameUnits)) continue;  // the search passes it over too
+    size_t units = 0;
+    while (name[units] != 0) ++units;
+    if (!sink(context, ListedName{name, units, name, 0})) {
+      complete = false;
+      break;
+    }
+  }
+  closedir(dir);
+  return complete;
+}
+
+char16_t FoldNameUnit(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+}
+
+}  // namespace pf::platform

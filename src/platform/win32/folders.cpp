@@ -1,0 +1,127 @@
+// Folder stamps and listings on Windows, for the folder snapshots of field 25. The stamp is the
+// folder's creation and last-write times as GetFileAttributesExW reads them from the folder's own
+// record (not the copy in its parent's listing, which the file system updates lazily); the
+// listing is a FindFirstFileExW search of every name, with the short names that the searches of
+// entries.cpp also match.
+//
+// The stamp holds no volume serial number or file index: reading them takes a handle and a
+// volume query, about four times the cost of the file's own lookup under Wine, on every call. A
+// folder put in the place of another with the very same creation and last-write times is seen as
+// the other one until its snapshot is two seconds old.
+#include <memory>
+#include <new>
+
+#include "platform/platform.h"
+#include "platform/win32/windows_support.h"
+
+extern "C" __declspec(dllimport) WCHAR __stdcall RtlUpcaseUnicodeChar(WCHAR unit);
+
+namespace pf::platform {
+
+namespace {
+
+// A change stamped within this long before now may share its stamp with a change still to come:
+// file times come from a clock that moves in ticks of up to 16 milliseconds. In 100-ns ticks.
+constexpr uint64_t kSettleTicks = 1'000'000;
+
+// The folder text, terminated, with room for a "*" after it.
+class FolderText {
+ public:
+  FolderText(const char16_t* folder, size_t length) : length_(length) {
+    if (length == 0) return;
+    units_.reset(new (std::nothrow) wchar_t[length + 2]);
+    if (!units_) return;
+    for (size_t i = 0; i < length; ++i) units_[i] = static_cast<wchar_t>(folder[i]);
+    units_[length] = 0;
+  }
+  const wchar_t* c_str() const { return units_.get(); }
+  // The text followed by "*": a search of every name in the folder.
+  const wchar_t* EveryName() {
+    units_[length_] = L'*';
+    units_[length_ + 1] = 0;
+    return units_.get();
+  }
+
+ private:
+  std::unique_ptr<wchar_t[]> units_;
+  size_t length_;
+};
+
+bool StampOf(const wchar_t* folder, FolderStamp* out) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(folder, GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return false;
+  out->volume = 0;
+  out->index = 0;
+  out->changed[0] = win32::ToStamp(data.ftCreationTime).ticks;
+  out->changed[1] = win32::ToStamp(data.ftLastWriteTime).ticks;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  out->settled = out->changed[1] + kSettleTicks < win32::ToStamp(now).ticks;
+  return true;
+}
+
+// True when the folder compares names with letter case (a per-folder setting of newer systems);
+// a system that does not know the setting answers nothing, and its folders ignore case.
+bool IsCaseSensitive(const wchar_t* folder) {
+  const HANDLE handle =
+      CreateFileW(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  constexpr auto kCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
+  constexpr ULONG kCaseSensitiveDirectory = 0x1;
+  ULONG flags = 0;
+  const bool sensitive = GetFileInformationByHandleEx(handle, kCaseSensitiveInfo, &flags, sizeof flags) &&
+                         (flags & kCaseSensitiveDirectory) != 0;
+  CloseHandle(handle);
+  return sensitive;
+}
+
+size_t Length(const wchar_t* text, size_t capacity) {
+  size_t n = 0;
+  while (n < capacity && text[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+size_t FolderPartLength(const char16_t* path, size_t length) {
+  while (length > 0 && path[length - 1] != u'\\' && path[length - 1] != u'/') --length;
+  return length;
+}
+
+bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
+  const FolderText text(folder, length);
+  return text.c_str() != nullptr && StampOf(text.c_str(), out);
+}
+
+bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context) {
+  FolderText text(folder, length);
+  if (text.c_str() == nullptr || !StampOf(text.c_str(), stamp) || IsCaseSensitive(text.c_str())) return false;
+  WIN32_FIND_DATAW data;
+  const HANDLE search = FindFirstFileExW(text.EveryName(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;  // a drive's root may hold nothing
+  bool complete = true;
+  do {
+    const size_t name_length = Length(data.cFileName, MAX_PATH - 1);
+    if ((name_length == 1 && data.cFileName[0] == L'.') ||
+        (name_length == 2 && data.cFileName[0] == L'.' && data.cFileName[1] == L'.'))
+      continue;
+    const ListedName entry{reinterpret_cast<const char16_t*>(data.cFileName), name_length,
+                           reinterpret_cast<const char16_t*>(data.cAlternateFileName),
+                           Length(data.cAlternateFileName, 13)};
+    if (!sink(context, entry)) {
+      complete = false;
+      break;
+    }
+  } while (FindNextFileW(search, &data));
+  if (complete && GetLastError() != ERROR_NO_MORE_FILES) complete = false;
+  FindClose(search);
+  return complete;
+}
+
+char16_t FoldNameUnit(char16_t unit) { return static_cast<char16_t>(RtlUpcaseUnicodeChar(static_cast<WCHAR>(unit))); }
+
+}  // namespace pf::platform
