@@ -9,10 +9,14 @@
 # receives three files of about BYTES each (default 1 GiB): an LF text with lines of 20 to 120
 # bytes, a copy of it, and its CR LF version. They are kept for the next run; delete them after.
 #
-# Identical files:  ours against `cmp -s` (4 KiB reads) and against a bare loop of 32768-byte
-#                   read()s and memcmp (the limit for our reads).
-# LF against CR LF: ours against `diff -q --strip-trailing-cr`, and against the careful pass
-#                   walked one byte at a time.
+# Identical files:  ours against `cmp -s` (4 KiB reads) and against bare loops of read()s and
+#                   memcmp, with 32768-byte and with 131072-byte reads (the latter the limit for
+#                   our reads).
+# LF against CR LF: ours against the same bare 131072-byte loop over the identical files (the
+#                   floor for any comparison that reads both files), `diff -q --strip-trailing-cr`,
+#                   the careful pass walked one byte at a time, and the comparison with each form
+#                   of its careful pass forced (portable, and the fastest this processor runs).
+#                   Where the processor has no faster form both rows run the portable one.
 # Speeds are bytes of the LF file per second, by wall time and by CPU time (user + system, from
 # `perf stat` where it works); each figure is the best of REPEAT runs (default 3).
 #
@@ -114,29 +118,38 @@ row() { printf '%-46s %9s %9s %9s\n' "$1" "$(gbps "$2")" "$(gbps "$3")" "$(ratio
 echo "files: $size bytes of LF text ($(stat -c %s "$crlf") as CR LF), best of $repeat, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 
 measure ours_same 1 "$driver" plugin "$lf" "$copy"
-measure bare_same 1 "$driver" bare "$lf" "$copy"
+measure bare_same 1 "$driver" bare "$lf" "$copy" 32768
+measure bare128_same 1 "$driver" bare "$lf" "$copy" 131072
 measure cmp_same 0 cmp -s "$lf" "$copy"
 measure ours_ends 100 "$driver" plugin "$lf" "$crlf"
 measure ours_swap 100 "$driver" plugin "$crlf" "$lf"
 measure walk_ends 100 "$driver" bytewalk "$lf" "$crlf"
+measure portable_ends 100 "$driver" walk portable "$lf" "$crlf"
+measure fastest_ends 100 "$driver" walk fastest "$lf" "$crlf"
 measure diff_ends 0 diff -q --strip-trailing-cr "$lf" "$crlf"
 
 printf '\n%-46s %9s %9s %9s\n' "identical files" "GB/s wall" "GB/s CPU" "s wall"
 row "ours (ContentCompareFilesW through dlopen)" "$ours_same_wall" "$ours_same_cpu"
 row "bare 32768-byte read() + memcmp loop" "$bare_same_wall" "$bare_same_cpu"
+row "bare 131072-byte read() + memcmp loop" "$bare128_same_wall" "$bare128_same_cpu"
 row "cmp -s" "$cmp_same_wall" "$cmp_same_cpu"
 printf '%-46s %9s %9s %9s\n' "LF against CR LF" "GB/s wall" "GB/s CPU" "s wall"
 row "ours" "$ours_ends_wall" "$ours_ends_cpu"
 row "ours, CR LF file first" "$ours_swap_wall" "$ours_swap_cpu"
 row "careful pass walked byte by byte" "$walk_ends_wall" "$walk_ends_cpu"
+row "ours, portable careful pass (no dlopen)" "$portable_ends_wall" "$portable_ends_cpu"
+row "ours, fastest careful pass (no dlopen)" "$fastest_ends_wall" "$fastest_ends_cpu"
 row "diff -q --strip-trailing-cr" "$diff_ends_wall" "$diff_ends_cpu"
 
 # ratios of speeds (wall, then CPU)
 both() { echo "$(ratio "$2" "$1") wall, $(ratio "$4" "$3") CPU"; }
 echo
-echo "identical:  ours / bare loop    $(both "$ours_same_wall" "$bare_same_wall" "$ours_same_cpu" "$bare_same_cpu")   (goal >= 0.95)"
+echo "identical:  ours / 128 KiB loop $(both "$ours_same_wall" "$bare128_same_wall" "$ours_same_cpu" "$bare128_same_cpu")   (goal >= 0.9)"
+echo "identical:  ours / 32 KiB loop  $(both "$ours_same_wall" "$bare_same_wall" "$ours_same_cpu" "$bare_same_cpu")"
 echo "identical:  ours / cmp -s       $(both "$ours_same_wall" "$cmp_same_wall" "$ours_same_cpu" "$cmp_same_cpu")"
+echo "line ends:  ours / 128 KiB loop $(both "$ours_ends_wall" "$bare128_same_wall" "$ours_ends_cpu" "$bare128_same_cpu")   (goal >= 0.45)"
 echo "line ends:  ours / identical    $(both "$ours_ends_wall" "$ours_same_wall" "$ours_ends_cpu" "$ours_same_cpu")   (goal >= 0.5)"
+echo "line ends:  fastest / portable  $(both "$fastest_ends_wall" "$portable_ends_wall" "$fastest_ends_cpu" "$portable_ends_cpu")"
 echo "line ends:  ours / diff         $(both "$ours_ends_wall" "$diff_ends_wall" "$ours_ends_cpu" "$diff_ends_cpu")   (goal >= 15)"
 echo "line ends:  ours / byte walk    $(both "$ours_ends_wall" "$walk_ends_wall" "$ours_ends_cpu" "$walk_ends_cpu")"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

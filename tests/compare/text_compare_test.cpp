@@ -434,7 +434,8 @@ TEST(TextCompareStreams, AFailedReadAnywhereGivesDifferent) {
   h.step = 501;
   int first_read_then_second = 0;
   for (const TextCase& c : cases) {
-    for (const auto& pattern : {std::vector<uint32_t>{32768}, std::vector<uint32_t>{1000, 9000}}) {
+    for (const auto& pattern : {std::vector<uint32_t>{kCompareReadBytes},
+                                std::vector<uint32_t>{32768}, std::vector<uint32_t>{1000, 9000}}) {
       h.first.pattern = h.second.pattern = pattern;
       h.first.fail_at = h.second.fail_at = -1;
       ASSERT_NE(h.Run(c.first, c.second), CompareDifferent);
