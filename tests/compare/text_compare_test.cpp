@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -300,6 +301,9 @@ TEST(TextCompareStreams, ResultDoesNotDependOnReadSizes) {
 // The block-compare walk leaves exactly the state of the byte-by-byte walk: position on each
 // side, both pending-CR flags and the result, from any starting state and any cut of the buffers.
 TEST(TextCompareWalk, MatchesTheByteWalkStateForState) {
+  std::string names;
+  for (const WalkPass pass : TestedPasses()) names += std::string(" ") + PassName(pass);
+  std::printf("forms of the careful pass tested here:%s\n", names.c_str());
   for (const WalkPass pass : TestedPasses()) {
     const ForcedPass forced(pass);
     SCOPED_TRACE(PassName(pass));
