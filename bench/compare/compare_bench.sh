@@ -20,24 +20,30 @@
 # Speeds are bytes of the LF file per second, by wall time and by CPU time (user + system, from
 # `perf stat` where it works); each figure is the best of REPEAT runs (default 3).
 #
-# One run (AMD EPYC at 2.1 GHz, 2 virtual cores shared with other work, Linux, page-cached files,
-# Release build, 2026-12-12; REPEAT=5; the bare loop and ours differ by noise):
+# One run (AMD EPYC with AVX2 and AVX-512, 2 virtual cores shared with other work, Linux,
+# page-cached files of 256 MiB, Release build, 2026-12-13; REPEAT=5; BYTES=268435456):
 #
 #   identical files                                GB/s wall  GB/s CPU    s wall
-#   ours (ContentCompareFilesW through dlopen)          3.18      3.68      0.34
-#   bare 32768-byte read() + memcmp loop                2.83      3.30      0.38
-#   cmp -s                                              1.08      1.16      1.00
+#   ours (ContentCompareFilesW through dlopen)          2.18      3.01      0.12
+#   bare 32768-byte read() + memcmp loop                1.94      2.55      0.14
+#   bare 131072-byte read() + memcmp loop               2.23      3.08      0.12
+#   cmp -s                                              0.95      1.08      0.28
 #   LF against CR LF                               GB/s wall  GB/s CPU    s wall
-#   ours                                                2.01      2.20      0.54
-#   ours, CR LF file first                              1.97      2.17      0.54
-#   careful pass walked byte by byte                    0.69      0.73      1.56
-#   diff -q --strip-trailing-cr                         0.11      0.12      9.55
+#   ours                                                1.48      1.85      0.18
+#   ours, CR LF file first                              1.48      1.80      0.18
+#   careful pass walked byte by byte                    0.38      0.40      0.71
+#   ours, portable careful pass (no dlopen)             1.49      1.84      0.18
+#   ours, fastest careful pass (no dlopen)              1.55      1.92      0.17
+#   diff -q --strip-trailing-cr                         0.11      0.11      2.37
 #
-#   identical:  ours / bare loop    1.12 wall, 1.11 CPU   (goal >= 0.95)
-#   identical:  ours / cmp -s       2.94 wall, 3.17 CPU
-#   line ends:  ours / identical    0.63 wall, 0.60 CPU   (goal >= 0.5)
-#   line ends:  ours / diff         17.84 wall, 19.09 CPU   (goal >= 15)
-#   line ends:  ours / byte walk    2.91 wall, 2.99 CPU
+#   identical:  ours / 128 KiB loop 0.98 wall, 0.97 CPU   (goal >= 0.9)
+#   identical:  ours / 32 KiB loop  1.13 wall, 1.18 CPU
+#   identical:  ours / cmp -s       2.29 wall, 2.78 CPU
+#   line ends:  ours / 128 KiB loop 0.67 wall, 0.60 CPU   (goal >= 0.45)
+#   line ends:  ours / identical    0.68 wall, 0.61 CPU   (goal >= 0.5)
+#   line ends:  fastest / portable  1.04 wall, 1.04 CPU
+#   line ends:  ours / diff         13.09 wall, 16.07 CPU   (goal >= 15)
+#   line ends:  ours / byte walk    3.92 wall, 4.57 CPU
 #
 # On a loaded machine trust the CPU column: wall times then measure the other work as well.
 set -eu
