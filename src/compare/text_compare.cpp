@@ -45,9 +45,7 @@ inline uint64_t Load8(const uint8_t* p) {
   return word;
 }
 
-// One read through a source, waiting for it as long as it asks to, with the progress check
-// between waits. A count above `max` is a broken source: it is taken as a failed read rather than
-// believed, so that nothing past the buffer is ever walked.
+// What became of one read of a piece: bytes, a failure, or an abort answered while it waited.
 enum class Piece { kRead, kFailed, kAborted };
 
 class ProgressCheck {
@@ -88,6 +86,9 @@ class ProgressCheck {
   uint64_t since_report_ = 0;  // a slow host may let more than 4 GiB pile up between two reports
 };
 
+// One read through a source, waiting for it as long as it asks to, with the progress check
+// between waits. A count above `max` is a broken source: it is taken as a failed read rather than
+// believed, so that nothing past the buffer is ever walked.
 Piece ReadPiece(const ByteSource& source, uint8_t* into, uint32_t max, uint32_t* count,
                 ProgressCheck& progress) {
   for (;;) {
