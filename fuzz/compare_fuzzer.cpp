@@ -121,8 +121,8 @@ SourceRead Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
 bool Wait(void* context, uint32_t milliseconds) {
   Stream& s = *static_cast<Stream*>(context);
   PF_FUZZ_CHECK(s.waiting, "a wait without a read that answered \"would wait\"");
-  PF_FUZZ_CHECK(milliseconds >= 1 && milliseconds <= kCompareReportMilliseconds + 1, "a wait of %u ms",
-                milliseconds);
+  PF_FUZZ_CHECK(milliseconds >= 1 && milliseconds <= kCompareReportMilliseconds + 1,
+                "a wait of %u ms", milliseconds);
   s.waiting = false;
   s.run->clock += milliseconds;
   return true;
