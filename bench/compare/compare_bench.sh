@@ -9,31 +9,41 @@
 # receives three files of about BYTES each (default 1 GiB): an LF text with lines of 20 to 120
 # bytes, a copy of it, and its CR LF version. They are kept for the next run; delete them after.
 #
-# Identical files:  ours against `cmp -s` (4 KiB reads) and against a bare loop of 32768-byte
-#                   read()s and memcmp (the limit for our reads).
-# LF against CR LF: ours against `diff -q --strip-trailing-cr`, and against the careful pass
-#                   walked one byte at a time.
+# Identical files:  ours against `cmp -s` (4 KiB reads) and against bare loops of read()s and
+#                   memcmp, with 32768-byte and with 131072-byte reads (the latter the limit for
+#                   our reads).
+# LF against CR LF: ours against the same bare 131072-byte loop over the identical files (the
+#                   floor for any comparison that reads both files), `diff -q --strip-trailing-cr`,
+#                   the careful pass walked one byte at a time, and the comparison with each form
+#                   of its careful pass forced (portable, and the fastest this processor runs).
+#                   Where the processor has no faster form both rows run the portable one.
 # Speeds are bytes of the LF file per second, by wall time and by CPU time (user + system, from
 # `perf stat` where it works); each figure is the best of REPEAT runs (default 3).
 #
-# One run (AMD EPYC at 2.1 GHz, 2 virtual cores shared with other work, Linux, page-cached files,
-# Release build, 2026-12-12; REPEAT=5; the bare loop and ours differ by noise):
+# One run (AMD EPYC with AVX2 and AVX-512, 2 virtual cores shared with other work, Linux,
+# page-cached files of 256 MiB, Release build, 2026-12-13; REPEAT=5; BYTES=268435456):
 #
 #   identical files                                GB/s wall  GB/s CPU    s wall
-#   ours (ContentCompareFilesW through dlopen)          3.18      3.68      0.34
-#   bare 32768-byte read() + memcmp loop                2.83      3.30      0.38
-#   cmp -s                                              1.08      1.16      1.00
+#   ours (ContentCompareFilesW through dlopen)          2.18      3.01      0.12
+#   bare 32768-byte read() + memcmp loop                1.94      2.55      0.14
+#   bare 131072-byte read() + memcmp loop               2.23      3.08      0.12
+#   cmp -s                                              0.95      1.08      0.28
 #   LF against CR LF                               GB/s wall  GB/s CPU    s wall
-#   ours                                                2.01      2.20      0.54
-#   ours, CR LF file first                              1.97      2.17      0.54
-#   careful pass walked byte by byte                    0.69      0.73      1.56
-#   diff -q --strip-trailing-cr                         0.11      0.12      9.55
+#   ours                                                1.48      1.85      0.18
+#   ours, CR LF file first                              1.48      1.80      0.18
+#   careful pass walked byte by byte                    0.38      0.40      0.71
+#   ours, portable careful pass (no dlopen)             1.49      1.84      0.18
+#   ours, fastest careful pass (no dlopen)              1.55      1.92      0.17
+#   diff -q --strip-trailing-cr                         0.11      0.11      2.37
 #
-#   identical:  ours / bare loop    1.12 wall, 1.11 CPU   (goal >= 0.95)
-#   identical:  ours / cmp -s       2.94 wall, 3.17 CPU
-#   line ends:  ours / identical    0.63 wall, 0.60 CPU   (goal >= 0.5)
-#   line ends:  ours / diff         17.84 wall, 19.09 CPU   (goal >= 15)
-#   line ends:  ours / byte walk    2.91 wall, 2.99 CPU
+#   identical:  ours / 128 KiB loop 0.98 wall, 0.97 CPU   (goal >= 0.9)
+#   identical:  ours / 32 KiB loop  1.13 wall, 1.18 CPU
+#   identical:  ours / cmp -s       2.29 wall, 2.78 CPU
+#   line ends:  ours / 128 KiB loop 0.67 wall, 0.60 CPU   (goal >= 0.45)
+#   line ends:  ours / identical    0.68 wall, 0.61 CPU   (goal >= 0.5)
+#   line ends:  fastest / portable  1.04 wall, 1.04 CPU
+#   line ends:  ours / diff         13.09 wall, 16.07 CPU   (goal >= 15)
+#   line ends:  ours / byte walk    3.92 wall, 4.57 CPU
 #
 # On a loaded machine trust the CPU column: wall times then measure the other work as well.
 set -eu
@@ -114,29 +124,38 @@ row() { printf '%-46s %9s %9s %9s\n' "$1" "$(gbps "$2")" "$(gbps "$3")" "$(ratio
 echo "files: $size bytes of LF text ($(stat -c %s "$crlf") as CR LF), best of $repeat, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 
 measure ours_same 1 "$driver" plugin "$lf" "$copy"
-measure bare_same 1 "$driver" bare "$lf" "$copy"
+measure bare_same 1 "$driver" bare "$lf" "$copy" 32768
+measure bare128_same 1 "$driver" bare "$lf" "$copy" 131072
 measure cmp_same 0 cmp -s "$lf" "$copy"
 measure ours_ends 100 "$driver" plugin "$lf" "$crlf"
 measure ours_swap 100 "$driver" plugin "$crlf" "$lf"
 measure walk_ends 100 "$driver" bytewalk "$lf" "$crlf"
+measure portable_ends 100 "$driver" walk portable "$lf" "$crlf"
+measure fastest_ends 100 "$driver" walk fastest "$lf" "$crlf"
 measure diff_ends 0 diff -q --strip-trailing-cr "$lf" "$crlf"
 
 printf '\n%-46s %9s %9s %9s\n' "identical files" "GB/s wall" "GB/s CPU" "s wall"
 row "ours (ContentCompareFilesW through dlopen)" "$ours_same_wall" "$ours_same_cpu"
 row "bare 32768-byte read() + memcmp loop" "$bare_same_wall" "$bare_same_cpu"
+row "bare 131072-byte read() + memcmp loop" "$bare128_same_wall" "$bare128_same_cpu"
 row "cmp -s" "$cmp_same_wall" "$cmp_same_cpu"
 printf '%-46s %9s %9s %9s\n' "LF against CR LF" "GB/s wall" "GB/s CPU" "s wall"
 row "ours" "$ours_ends_wall" "$ours_ends_cpu"
 row "ours, CR LF file first" "$ours_swap_wall" "$ours_swap_cpu"
 row "careful pass walked byte by byte" "$walk_ends_wall" "$walk_ends_cpu"
+row "ours, portable careful pass (no dlopen)" "$portable_ends_wall" "$portable_ends_cpu"
+row "ours, fastest careful pass (no dlopen)" "$fastest_ends_wall" "$fastest_ends_cpu"
 row "diff -q --strip-trailing-cr" "$diff_ends_wall" "$diff_ends_cpu"
 
 # ratios of speeds (wall, then CPU)
 both() { echo "$(ratio "$2" "$1") wall, $(ratio "$4" "$3") CPU"; }
 echo
-echo "identical:  ours / bare loop    $(both "$ours_same_wall" "$bare_same_wall" "$ours_same_cpu" "$bare_same_cpu")   (goal >= 0.95)"
+echo "identical:  ours / 128 KiB loop $(both "$ours_same_wall" "$bare128_same_wall" "$ours_same_cpu" "$bare128_same_cpu")   (goal >= 0.9)"
+echo "identical:  ours / 32 KiB loop  $(both "$ours_same_wall" "$bare_same_wall" "$ours_same_cpu" "$bare_same_cpu")"
 echo "identical:  ours / cmp -s       $(both "$ours_same_wall" "$cmp_same_wall" "$ours_same_cpu" "$cmp_same_cpu")"
+echo "line ends:  ours / 128 KiB loop $(both "$ours_ends_wall" "$bare128_same_wall" "$ours_ends_cpu" "$bare128_same_cpu")   (goal >= 0.45)"
 echo "line ends:  ours / identical    $(both "$ours_ends_wall" "$ours_same_wall" "$ours_ends_cpu" "$ours_same_cpu")   (goal >= 0.5)"
+echo "line ends:  fastest / portable  $(both "$fastest_ends_wall" "$portable_ends_wall" "$fastest_ends_cpu" "$portable_ends_cpu")"
 echo "line ends:  ours / diff         $(both "$ours_ends_wall" "$diff_ends_wall" "$ours_ends_cpu" "$diff_ends_cpu")   (goal >= 15)"
 echo "line ends:  ours / byte walk    $(both "$ours_ends_wall" "$walk_ends_wall" "$ours_ends_cpu" "$walk_ends_cpu")"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

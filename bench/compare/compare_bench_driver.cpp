@@ -2,7 +2,10 @@
 //
 //   compare_bench_driver plugin A B      the real ContentCompareFilesW of libpersianfields.so
 //                                        beside this program, loaded with dlopen; prints its result
-//   compare_bench_driver bare A B        32768-byte read()s of both files and memcmp: the limit
+//   compare_bench_driver bare A B [N]    N-byte read()s of both files (default 32768) and memcmp:
+//                                        the limit for reads of that size
+//   compare_bench_driver walk PASS A B   the comparison itself over read()s of the files, with the
+//                                        careful pass forced to PASS (portable, avx2 or fastest)
 //   compare_bench_driver bytewalk A B    the careful pass walked one byte at a time, from the
 //                                        start, over the same reads: the slow, obvious form
 //   compare_bench_driver make-text OUT BYTES SEED   text with lines of 20 to 120 bytes, LF ends
@@ -18,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "compare/text_compare.h"
 #include "plugin_library.h"
 
 namespace {
 
-constexpr uint32_t kRead = 32768;
+// The comparison's own read size, for the byte walk; the bare loop takes its size from the caller.
+constexpr uint32_t kRead = pf::kCompareReadBytes;
 
 int Fail(const char* what) {
   std::fprintf(stderr, "compare_bench_driver: %s\n", what);
@@ -56,14 +61,16 @@ int RunPlugin(const char* a, const char* b) {
   return 0;
 }
 
-int RunBare(const char* a, const char* b) {
+int RunBare(const char* a, const char* b, const char* bytes_text) {
+  const size_t piece = bytes_text != nullptr ? std::strtoul(bytes_text, nullptr, 10) : 32768;
+  if (piece == 0 || piece > (size_t{1} << 30)) return Fail("bad read size");
   const int fa = OpenOrDie(a);
   const int fb = OpenOrDie(b);
-  std::vector<char> x(kRead), y(kRead);
+  std::vector<char> x(piece), y(piece);
   int same = 1;
   for (;;) {
-    const ssize_t na = read(fa, x.data(), kRead);
-    const ssize_t nb = read(fb, y.data(), kRead);
+    const ssize_t na = read(fa, x.data(), piece);
+    const ssize_t nb = read(fb, y.data(), piece);
     if (na != nb || na < 0) {
       same = 0;
       break;
@@ -77,6 +84,32 @@ int RunBare(const char* a, const char* b) {
   close(fa);
   close(fb);
   std::printf("%d\n", same);
+  return 0;
+}
+
+pf::SourceRead ReadFd(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+  const ssize_t n = read(*static_cast<int*>(context), into, max);
+  if (n < 0) return pf::SourceRead::kFailed;
+  *count = static_cast<uint32_t>(n);
+  return pf::SourceRead::kBytes;
+}
+uint32_t NoTime(void*) { return 0; }
+
+// The comparison over plain read()s, its careful pass forced to one form: the forms side by side.
+int RunWalk(const char* pass_name, const char* a, const char* b) {
+  const std::string name = pass_name;
+  const pf::WalkPass pass = name == "portable" ? pf::WalkPass::kPortable
+                            : name == "avx2"   ? pf::WalkPass::kAvx2
+                                               : pf::WalkPass::kFastest;
+  if (!pf::ForceWalkPass(pass)) return Fail("this processor cannot run that pass");
+  int fd[2] = {OpenOrDie(a), OpenOrDie(b)};
+  std::vector<uint8_t> one(pf::kCompareBufferBytes), two(pf::kCompareBufferBytes);
+  const pf::CompareSeam seam = {
+      {&fd[0], ReadFd, nullptr}, {&fd[1], ReadFd, nullptr}, {nullptr, NoTime}, {nullptr, nullptr}};
+  const int32_t result = pf::CompareTextStreams(seam, one.data(), two.data());
+  close(fd[0]);
+  close(fd[1]);
+  std::printf("%d\n", result);
   return 0;
 }
 
@@ -191,12 +224,16 @@ int ToCrLf(const char* in, const char* out) {
 int main(int argc, char** argv) {
   const std::string job = argc > 1 ? argv[1] : "";
   if (job == "plugin" && argc == 4) return RunPlugin(argv[2], argv[3]);
-  if (job == "bare" && argc == 4) return RunBare(argv[2], argv[3]);
+  if (job == "bare" && (argc == 4 || argc == 5))
+    return RunBare(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  if (job == "walk" && argc == 5) return RunWalk(argv[2], argv[3], argv[4]);
   if (job == "bytewalk" && argc == 4) return RunByteWalk(argv[2], argv[3]);
   if (job == "make-text" && argc == 5) return MakeText(argv[2], argv[3], argv[4]);
   if (job == "crlf" && argc == 4) return ToCrLf(argv[2], argv[3]);
   std::fprintf(stderr,
-               "usage: compare_bench_driver plugin|bare|bytewalk A B\n"
+               "usage: compare_bench_driver plugin|bytewalk A B\n"
+               "       compare_bench_driver bare A B [READ_BYTES]\n"
+               "       compare_bench_driver walk portable|avx2|fastest A B\n"
                "       compare_bench_driver make-text OUT BYTES SEED\n"
                "       compare_bench_driver crlf IN OUT\n");
   return 2;

@@ -12,9 +12,19 @@ struct OpenFile {
   platform::File* file;
 };
 
-bool ReadOpenFile(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+SourceRead ReadOpenFile(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
   auto* open = static_cast<OpenFile*>(context);
-  return open->services->read(open->file, into, max, count);
+  switch (open->services->read(open->file, into, max, count)) {
+    case platform::ReadStatus::kRead: return SourceRead::kBytes;
+    case platform::ReadStatus::kWouldWait: return SourceRead::kWouldWait;
+    case platform::ReadStatus::kFailed: break;
+  }
+  return SourceRead::kFailed;
+}
+
+bool WaitForOpenFile(void* context, uint32_t milliseconds) {
+  auto* open = static_cast<OpenFile*>(context);
+  return open->services->wait(open->file, milliseconds);
 }
 
 uint32_t ServicesNow(void* context) {
@@ -34,7 +44,8 @@ int32_t ReportToHost(void* context, int32_t bytes_since_report) {
 const CompareFileServices& PlatformCompareServices() {
   static constexpr CompareFileServices kPlatform = {
       platform::AllocateBlock, platform::ReleaseBlock, platform::OpenForSequentialRead,
-      platform::ReadBytes,     platform::CloseFile,    platform::TickCount,
+      platform::ReadBytes,     platform::WaitForBytes, platform::CloseFile,
+      platform::TickCount,
   };
   return kPlatform;
 }
@@ -66,8 +77,8 @@ int32_t CompareFilesWith(const CompareFileServices& services, CompareProgressCal
 
   HostCallback host = {progress};
   const CompareSeam seam = {
-      {&first_file, ReadOpenFile},
-      {&second_file, ReadOpenFile},
+      {&first_file, ReadOpenFile, WaitForOpenFile},
+      {&second_file, ReadOpenFile, WaitForOpenFile},
       {const_cast<CompareFileServices*>(&services), ServicesNow},
       {&host, progress != nullptr ? ReportToHost : nullptr},
   };

@@ -23,7 +23,8 @@ struct CompareFileServices {
   void* (*allocate)(size_t bytes);     // null when memory is short
   void (*release)(void* block);
   platform::File* (*open)(const char16_t* path);  // sequential read, sharing reads; null on failure
-  bool (*read)(platform::File* file, void* into, uint32_t max, uint32_t* count);
+  platform::ReadStatus (*read)(platform::File* file, void* into, uint32_t max, uint32_t* count);
+  bool (*wait)(platform::File* file, uint32_t milliseconds);  // after kWouldWait only
   void (*close)(platform::File* file);
   uint32_t (*tick_count)();            // milliseconds, wrapping at 2^32
 };

@@ -8,13 +8,13 @@
 //
 // How a comparison runs
 //
-//   Fast pass: each cycle reads up to 32768 bytes of each stream into the start of its buffer.
+//   Fast pass: each cycle reads up to 131072 bytes of each stream into the start of its buffer.
 //   Two equal pieces are taken whole (one block compare). The first pair of pieces that differ in
 //   size or content moves the comparison to the careful pass, for good; those bytes stay pending.
 //
-//   Careful pass: a buffer that holds fewer than 32768 pending bytes receives the next read right
+//   Careful pass: a buffer that holds fewer than 131072 pending bytes receives the next read right
 //   after them; then both buffers are walked pair by pair (the walk below), and each untaken tail
-//   is moved to the start of its buffer. A buffer thus never holds more than 65535 pending bytes.
+//   is moved to the start of its buffer. A buffer thus never holds more than 262143 pending bytes.
 //
 //   The walk (one step looks at the next pending byte of each side, while both sides have one):
 //     1. side 1's pending-CR flag set and its byte LF: take that byte alone, clear the flag;
@@ -34,7 +34,15 @@
 //   pass, also when it met a difference) the clock is read; when more than 500 ms have gone by
 //   since the last report (modulo 2^32), the bytes read from the first stream since then are
 //   reported, and a nonzero answer ends the comparison with -2. The second stream's bytes are
-//   never counted. A cycle whose read failed makes no check.
+//   never counted. A cycle whose read failed makes no check. A report carries at most
+//   2,147,483,647 bytes (the host takes a signed 32-bit count); the rest is carried to the next
+//   one, so that the reports still add up to the bytes read.
+//
+//   Waiting: a stream with nothing to deliver yet (a pipe whose writer is slow) says so instead of
+//   holding the comparison; the comparison then makes the progress check, waits for the stream
+//   until the next report is due, and reads again. So the host sees progress, and can abort,
+//   every 500 ms or so however long a stream keeps it waiting, and an abort answered during a
+//   wait ends the comparison with -2 at once.
 //
 // The result never depends on how many bytes each read returns: it is that of one walk over both
 // whole streams. A stream is not read again once a read of it has returned 0 bytes.
@@ -45,19 +53,30 @@
 
 namespace pf {
 
-// Bytes asked of a stream per read, and the size of each of the two buffers.
-inline constexpr uint32_t kCompareReadBytes = 32768;
-inline constexpr uint32_t kCompareBufferBytes = 65536;
+// Bytes asked of a stream per read, and the size of each of the two buffers. Pieces of 128 KiB
+// stay in the second-level cache while they are compared and take a quarter of the system calls
+// of 32 KiB ones.
+inline constexpr uint32_t kCompareReadBytes = 131072;
+inline constexpr uint32_t kCompareBufferBytes = 262144;
 // The least time between two progress reports is more than this.
 inline constexpr uint32_t kCompareReportMilliseconds = 500;
 
+enum class SourceRead {
+  kBytes,      // `*count` bytes were placed (0: the end of the stream)
+  kFailed,     // a failed read, which ends the comparison with 0
+  kWouldWait,  // nothing yet, nothing placed: `wait`, then read again
+};
+
 // One stream. `read` places up to `max` (at most kCompareReadBytes) bytes at `into`, sets
-// `*count` (0 at the end of the stream, never more than `max`) and returns true; false is a
-// failed read, which ends the comparison with 0. Nothing else is asked of a stream: it is never
-// rewound, and never read again after it reported its end or a failure.
+// `*count` (0 at the end of the stream, never more than `max`) and answers kBytes. A stream that
+// has nothing to deliver yet may answer kWouldWait instead of waiting; `wait` then waits for it,
+// at most `milliseconds` (it may return early), and false from it is a failed read. A source
+// that never answers kWouldWait may leave `wait` null. Nothing else is asked of a stream: it is
+// never rewound, and never read again after it reported its end or a failure.
 struct ByteSource {
   void* context;
-  bool (*read)(void* context, uint8_t* into, uint32_t max, uint32_t* count);
+  SourceRead (*read)(void* context, uint8_t* into, uint32_t max, uint32_t* count);
+  bool (*wait)(void* context, uint32_t milliseconds);
 };
 
 // A millisecond clock that wraps at 2^32; only differences are used. Read once per cycle.
@@ -67,7 +86,8 @@ struct CompareClock {
 };
 
 // Where progress goes: bytes of the first stream read since the previous report (or since the
-// start) in, zero to go on or nonzero to abort out. A null `report` makes no reports.
+// start), at most INT32_MAX of them, in; zero to go on or nonzero to abort out. A null `report`
+// makes no reports.
 struct CompareProgress {
   void* context;
   int32_t (*report)(void* context, int32_t bytes_since_report);
@@ -104,5 +124,19 @@ void WalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* seco
 
 // Length of the common prefix of `a` and `b`, both `count` bytes long.
 size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t count);
+
+// ---- The careful pass's forms, so that tests and fuzz targets can run each of them -------------
+
+// The walk comes in a portable form (for x86-64, SSE2, which every such processor has) and, where
+// the processor has them, one that uses 32-byte vector instructions (AVX2, with BMI1 and BMI2).
+// The fastest form the processor can run is taken unless a test forces another. Every form leaves
+// exactly the state of the step-by-step walk, so the choice never changes an answer.
+enum class WalkPass { kFastest, kPortable, kAvx2 };
+
+// Whether this processor (and this build) can run `pass`; kFastest and kPortable always can.
+bool WalkPassAvailable(WalkPass pass);
+// Makes every walk of this process, from now on, use `pass` (kFastest: the default choice).
+// For tests and fuzz targets; false, and nothing changed, when the pass is not available.
+bool ForceWalkPass(WalkPass pass);
 
 }  // namespace pf

@@ -110,8 +110,19 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp);
 // Opens an existing file for reading from start to end, shared for reading only; a folder gives
 // null.
 File* OpenForSequentialRead(const char16_t* path);
-// Reads up to `max` bytes; `*count` 0 means the end of the file. False on a failed read.
-bool ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count);
+
+enum class ReadStatus {
+  kRead,       // `*count` bytes were placed; 0 means the end of the file
+  kFailed,
+  kWouldWait,  // a stream (a pipe, a terminal) has no byte yet: nothing was placed
+};
+// Reads up to `max` bytes. A regular file is read as usual, waiting for the disk; a stream never
+// keeps the caller waiting: it answers kWouldWait, and WaitForBytes waits for it.
+ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count);
+// Waits until a read of `file` may answer without kWouldWait (bytes, the end or an error), or
+// until `milliseconds` have gone by, whichever comes first; it may also return early. False when
+// the wait itself failed.
+bool WaitForBytes(File* file, uint32_t milliseconds);
 
 void CloseFile(File* file);
 

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "compare/text_compare.h"
+
 namespace pf::test {
 
 namespace {
@@ -10,7 +12,8 @@ const std::string LF = "\n";
 }  // namespace
 
 std::vector<TextCase> LineEndCases() {
-  const std::string X(32767, 'x');
+  // One byte short of a piece: the byte after X ends each file's first piece.
+  const std::string X(kCompareReadBytes - 1, 'x');
   return {
       {"SameText", "abc" + CR + LF + "def", "abc" + CR + LF + "def", CompareIdentical},
       {"BothEmpty", "", "", CompareIdentical},
@@ -59,7 +62,7 @@ std::vector<TextCase> LargeCases() {
   const std::string million = MakeText(1'000'000, LF, 7).substr(0, 1'000'000);
   both_orders("MillionAgainstFirstHalf", million, million.substr(0, 500'000), CompareDifferent);
   // An LF text under one piece whose CR LF copy crosses into a second piece.
-  std::string lf_text = MakeText(30000, LF, 11);
+  std::string lf_text = MakeText(kCompareReadBytes - 1000, LF, 11);
   lf_text.resize(lf_text.rfind('\n') + 1);
   const std::string crlf_text = ReplaceLineEnds(lf_text, CR + LF);
   const std::string cr_text = ReplaceLineEnds(lf_text, CR);

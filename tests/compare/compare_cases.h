@@ -18,10 +18,10 @@ struct TextCase {
   int32_t expected;
 };
 
-// The line-end cases, the 32767-byte cases whose first piece ends with the byte after the run of
-// x, and the large ones (a long file against an empty one, a file against its first half, an LF
-// text against its CR LF and CR copies crossing a piece). Asymmetric large cases come in both
-// orders.
+// The line-end cases, the cases of a piece's length less one byte of x, whose first piece ends
+// with the byte after the run of x, and the large ones (a long file against an empty one, a file
+// against its first half, an LF text against its CR LF and CR copies crossing a piece). Asymmetric
+// large cases come in both orders.
 std::vector<TextCase> LineEndCases();
 std::vector<TextCase> LargeCases();
 

@@ -25,19 +25,24 @@ class HeldForWriting {
   void* handle_ = nullptr;
 };
 
-// A named pipe at `path` that a thread fills with `bytes` and then closes (Linux).
+// A named pipe at `path` that a thread fills with `bytes` and then closes (Linux): at once, in
+// pieces of a few kilobytes with pauses of some milliseconds between them, or never (the writer
+// holds the pipe open, writes nothing and closes it when the PipeWriter goes).
 bool CanMakePipes();
 class PipeWriter {
  public:
-  PipeWriter(const std::string& path, std::string bytes);
+  enum Pace { kAtOnce, kSlowly, kHoldOpenSilently };
+  PipeWriter(const std::string& path, std::string bytes, Pace pace = kAtOnce);
   ~PipeWriter();
   bool ok() const { return ok_; }
 
  private:
   std::string path_;
   std::string bytes_;
+  Pace pace_;
   bool ok_ = false;
   std::atomic<bool> done_{false};
+  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -27,8 +28,8 @@ HeldForWriting::~HeldForWriting() = default;
 
 bool CanMakePipes() { return true; }
 
-PipeWriter::PipeWriter(const std::string& path, std::string bytes)
-    : path_(path), bytes_(std::move(bytes)) {
+PipeWriter::PipeWriter(const std::string& path, std::string bytes, Pace pace)
+    : path_(path), bytes_(std::move(bytes)), pace_(pace) {
   if (mkfifo(path_.c_str(), 0600) != 0) return;
   // The writing end is open before the constructor returns (reading and writing, which opens a
   // pipe without waiting for a partner), so that a reader always finds a writer.
@@ -41,12 +42,24 @@ PipeWriter::PipeWriter(const std::string& path, std::string bytes)
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    if (pace_ == kHoldOpenSilently) {
+      while (!stop_.load()) usleep(1000);
+    }
+    // Slowly: pieces of 5000 bytes, 20 ms apart, so that the reader finds the pipe empty often.
+    const size_t piece = pace_ == kSlowly ? 5000 : bytes_.size();
     size_t done = 0;
     while (done < bytes_.size()) {
-      const ssize_t n = write(fd, bytes_.data() + done, bytes_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
+      if (pace_ == kSlowly && done != 0) usleep(20000);
+      const size_t end = std::min(bytes_.size(), done + piece);
+      while (done < end) {
+        const ssize_t n = write(fd, bytes_.data() + done, end - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          done = bytes_.size();
+          break;
+        }
+        done += static_cast<size_t>(n);
+      }
     }
     close(fd);
     done_.store(true);
@@ -55,6 +68,7 @@ PipeWriter::PipeWriter(const std::string& path, std::string bytes)
 
 PipeWriter::~PipeWriter() {
   if (!thread_.joinable()) return;
+  stop_.store(true);
   // If nobody read the pipe to its end, read it here so that the writer can finish.
   const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd >= 0) {

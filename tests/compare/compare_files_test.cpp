@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -27,6 +28,12 @@ int64_t g_reported = 0;
 int32_t CountingCallback(int32_t bytes) {
   g_reported += bytes;
   return 0;
+}
+int g_reports_seen = 0;
+int32_t AbortAtFirstReport(int32_t bytes) {
+  g_reported += bytes;
+  ++g_reports_seen;
+  return 1;
 }
 
 class CompareExportTest : public ::testing::Test {
@@ -130,6 +137,62 @@ TEST_F(CompareExportTest, APipeIsReadAsAStream) {
   EXPECT_EQ(Compare(pipe, crlf), CompareEqualText) << "a named pipe with a writer must be compared";
 }
 
+// A named pipe whose writer holds it open and writes nothing keeps the comparison waiting, but
+// not the host: the progress check runs at its usual interval, reporting the bytes read so far,
+// and the first nonzero answer ends the comparison with -2, the pipe on either side. (The bound
+// on the time only says that it ends; it is not a measure of speed.)
+TEST_F(CompareExportTest, APipeThatNeverDeliversIsAbortedAtTheFirstReport) {
+  if (!test::CanMakePipes()) GTEST_SKIP() << "no named pipes on this system";
+  const std::string content = test::MakeText(1000, "\n", 9);
+  const std::string text = Put("text.txt", content);
+  for (const bool pipe_first : {true, false}) {
+    SCOPED_TRACE(pipe_first ? "pipe first" : "pipe second");
+    const std::string pipe = dir_.Join(pipe_first ? "silent-1" : "silent-2");
+    test::PipeWriter writer(pipe, "", test::PipeWriter::kHoldOpenSilently);
+    ASSERT_TRUE(writer.ok());
+    g_reported = 0;
+    g_reports_seen = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t result = pipe_first ? Compare(pipe, text, TextCompareIndex, AbortAtFirstReport)
+                                      : Compare(text, pipe, TextCompareIndex, AbortAtFirstReport);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result, CompareAborted);
+    EXPECT_EQ(g_reports_seen, 1);
+    // What was read of the first file: nothing from the pipe, the whole text otherwise.
+    EXPECT_EQ(g_reported, pipe_first ? 0 : static_cast<int64_t>(content.size()));
+    EXPECT_LT(seconds, 10.0);
+  }
+}
+
+// A pipe whose writer is slow (pieces of a few kilobytes with pauses between them) is still read
+// to its end and compared as usual; reports along the way never count more than was read.
+TEST_F(CompareExportTest, APipeWithASlowWriterIsComparedToTheEnd) {
+  if (!test::CanMakePipes()) GTEST_SKIP() << "no named pipes on this system";
+  const std::string text = test::MakeText(150000, "\n", 10);
+  const std::string crlf = Put("crlf.txt", test::ReplaceLineEnds(text, "\r\n"));
+  std::string changed = text;
+  changed[140000] = '#';
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t expected;
+  } rows[] = {
+      {"same text", text, CompareEqualText},
+      {"a late difference", changed, CompareDifferent},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string pipe =
+        dir_.Join(std::string("slow-") + (row.expected == CompareDifferent ? "d" : "s"));
+    test::PipeWriter writer(pipe, row.bytes, test::PipeWriter::kSlowly);
+    ASSERT_TRUE(writer.ok());
+    g_reported = 0;
+    EXPECT_EQ(Compare(pipe, crlf), row.expected);
+    EXPECT_LE(g_reported, static_cast<int64_t>(row.bytes.size()));
+  }
+}
+
 // ---- Set-up and clean-up over fake services -------------------------------------------------
 
 // The fake system: two files by name, a log of every call, and a step that fails on demand.
@@ -178,16 +241,20 @@ platform::File* FakeOpen(const char16_t* path) {
   if (name == g_fake->fail_open || it == g_fake->files.end()) return nullptr;
   return reinterpret_cast<platform::File*>(new FakeFile{test::U8(name), &it->second, 0});
 }
-bool FakeRead(platform::File* file, void* into, uint32_t max, uint32_t* count) {
+platform::ReadStatus FakeRead(platform::File* file, void* into, uint32_t max, uint32_t* count) {
   auto* f = reinterpret_cast<FakeFile*>(file);
   if (g_fake->reads++ == g_fake->fail_read) {
     g_fake->log += "failread:" + f->name + " ";
-    return false;
+    return platform::ReadStatus::kFailed;
   }
   const size_t n = std::min<size_t>(max, f->data->size() - f->offset);
   std::memcpy(into, f->data->data() + f->offset, n);
   f->offset += n;
   *count = static_cast<uint32_t>(n);
+  return platform::ReadStatus::kRead;
+}
+bool FakeWait(platform::File*, uint32_t) {
+  g_fake->log += "wait ";
   return true;
 }
 void FakeClose(platform::File* file) {
@@ -201,8 +268,8 @@ uint32_t FakeTicks() {
   g_fake->clock += g_fake->clock_step;
   return now;
 }
-constexpr CompareFileServices kFake = {FakeAllocate, FakeRelease, FakeOpen,
-                                       FakeRead,     FakeClose,   FakeTicks};
+constexpr CompareFileServices kFake = {FakeAllocate, FakeRelease, FakeOpen, FakeRead,
+                                       FakeWait,     FakeClose,   FakeTicks};
 
 int32_t g_reports = 0;
 int32_t AbortingCallback(int32_t) {
@@ -214,7 +281,7 @@ class CompareSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_fake = &fake_;
-    fake_.files[u"a"] = test::MakeText(100000, "\n", 5);
+    fake_.files[u"a"] = test::MakeText(400000, "\n", 5);  // a few pieces
     fake_.files[u"b"] = test::ReplaceLineEnds(fake_.files[u"a"], "\r\n");
   }
   void TearDown() override { g_fake = nullptr; }

@@ -23,7 +23,7 @@ HeldForWriting::~HeldForWriting() {
 }
 
 bool CanMakePipes() { return false; }
-PipeWriter::PipeWriter(const std::string&, std::string) {}
+PipeWriter::PipeWriter(const std::string&, std::string, Pace) {}
 PipeWriter::~PipeWriter() = default;
 
 }  // namespace pf::test

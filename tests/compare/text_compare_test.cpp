@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -28,19 +29,29 @@ struct Stream {
   int fail_at = -1;
   std::string* log = nullptr;  // one letter per read
   char tag = '?';
+  // Waiting: answer "would wait" before about one read in `wait_one_in` (0: never), with a
+  // generator of its own; every wait moves `clock` on by the time it was allowed.
+  uint32_t wait_one_in = 0;
+  uint32_t* clock = nullptr;
 
   size_t offset = 0;
   int reads = 0;
   bool saw_end = false;
   bool read_after_end = false;
   bool bad_max = false;
+  bool bad_wait = false;  // a wait that nothing asked for, or not up to the next report
+  bool waiting = false;
+  int waits = 0;
   std::mt19937 rng{0};
+  std::mt19937 wait_rng{0};
 
   void Reset() {
     offset = 0;
     reads = 0;
-    saw_end = read_after_end = bad_max = false;
+    waits = 0;
+    saw_end = read_after_end = bad_max = bad_wait = waiting = false;
     rng.seed(seed);
+    wait_rng.seed(seed ^ 0x5EED);
   }
 
   uint32_t NextSize() {
@@ -54,19 +65,35 @@ struct Stream {
     }
   }
 
-  static bool Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+  static SourceRead Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
     auto* s = static_cast<Stream*>(context);
     if (s->saw_end) s->read_after_end = true;
     if (max != kCompareReadBytes) s->bad_max = true;
+    if (s->wait_one_in != 0 && s->wait_rng() % s->wait_one_in == 0) {
+      s->waiting = true;
+      return SourceRead::kWouldWait;
+    }
+    s->waiting = false;
     const int index = s->reads++;
     if (s->log != nullptr) *s->log += s->tag;
-    if (index == s->fail_at) return false;
+    if (index == s->fail_at) return SourceRead::kFailed;
     const size_t left = s->data->size() - s->offset;
     const auto n = static_cast<uint32_t>(std::min<size_t>({left, s->NextSize(), max}));
     std::memcpy(into, s->data->data() + s->offset, n);
     s->offset += n;
     *count = n;
     if (n == 0) s->saw_end = true;
+    return SourceRead::kBytes;
+  }
+
+  static bool Wait(void* context, uint32_t milliseconds) {
+    auto* s = static_cast<Stream*>(context);
+    if (!s->waiting || milliseconds == 0 || milliseconds > kCompareReportMilliseconds + 1) {
+      s->bad_wait = true;
+    }
+    s->waiting = false;
+    ++s->waits;
+    if (s->clock != nullptr) *s->clock += milliseconds;
     return true;
   }
 };
@@ -80,6 +107,7 @@ struct Harness {
   uint32_t step = 0;
   int clock_reads = 0;
   std::vector<int32_t> reports;
+  std::vector<uint32_t> report_times;
   int abort_at_report = -1;  // answer nonzero to this report (0-based)
   uint64_t reported_total = 0;
   bool report_mismatch = false;
@@ -101,6 +129,7 @@ struct Harness {
   static int32_t Report(void* context, int32_t bytes) {
     auto* h = static_cast<Harness*>(context);
     h->reports.push_back(bytes);
+    h->report_times.push_back(h->clock - h->step);  // the reading that led to this report
     h->log += 'R';
     h->reported_total += static_cast<uint32_t>(bytes);
     if (h->reported_total != h->first.offset) h->report_mismatch = true;
@@ -113,6 +142,7 @@ struct Harness {
     first.Reset();
     second.Reset();
     reports.clear();
+    report_times.clear();
     reported_total = 0;
     report_mismatch = false;
     clock_reads = 0;
@@ -121,8 +151,9 @@ struct Harness {
     first.tag = '1';
     second.log = &log;
     second.tag = '2';
-    const CompareSeam seam = {{&first, Stream::Read},
-                              {&second, Stream::Read},
+    first.clock = second.clock = &clock;
+    const CompareSeam seam = {{&first, Stream::Read, Stream::Wait},
+                              {&second, Stream::Read, Stream::Wait},
                               {this, Now},
                               {this, with_progress ? Report : nullptr}};
     // Guard bytes between and after the two buffers show a write outside them.
@@ -134,9 +165,31 @@ struct Harness {
       EXPECT_EQ(buffers[2 * kCompareBufferBytes + 32 + k], 0xA5) << "write past the second buffer";
     }
     EXPECT_FALSE(first.read_after_end || second.read_after_end) << "a stream read after its end";
-    EXPECT_FALSE(first.bad_max || second.bad_max) << "a read asked for other than 32768 bytes";
+    EXPECT_FALSE(first.bad_max || second.bad_max) << "a read asked for other than 131072 bytes";
+    EXPECT_FALSE(first.bad_wait || second.bad_wait) << "a wait not asked for, or too long";
     return result;
   }
+};
+
+// The forms of the careful pass that this processor runs, the portable one first: the tests that
+// hold the walk against the byte walk run each of them.
+std::vector<WalkPass> TestedPasses() {
+  std::vector<WalkPass> passes = {WalkPass::kPortable};
+  if (WalkPassAvailable(WalkPass::kAvx2)) passes.push_back(WalkPass::kAvx2);
+  return passes;
+}
+const char* PassName(WalkPass pass) {
+  return pass == WalkPass::kPortable ? "portable pass"
+         : pass == WalkPass::kAvx2   ? "AVX2 pass"
+                                     : "fastest pass";
+}
+// Forces a form of the walk for its lifetime.
+class ForcedPass {
+ public:
+  explicit ForcedPass(WalkPass pass) { EXPECT_TRUE(ForceWalkPass(pass)); }
+  ~ForcedPass() { ForceWalkPass(WalkPass::kFastest); }
+  ForcedPass(const ForcedPass&) = delete;
+  ForcedPass& operator=(const ForcedPass&) = delete;
 };
 
 std::vector<TextCase> AllCases() {
@@ -197,7 +250,8 @@ TEST(TextCompareStreams, ResultDoesNotDependOnReadSizes) {
   std::vector<TextCase> cases = AllCases();
   for (auto& c : RandomCases(150, 2026)) cases.push_back(std::move(c));
   const std::vector<std::vector<uint32_t>> patterns = {
-      {1}, {2}, {3}, {7}, {4096}, {32768}, {32767, 1}, {1, 32768}, {5000, 32768, 3}};
+      {1},      {2},         {3},         {7},        {4096},           {32768},
+      {131072}, {131071, 1}, {1, 131072}, {32767, 1}, {5000, 131072, 3}};
   Harness h;
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,30 +301,38 @@ TEST(TextCompareStreams, ResultDoesNotDependOnReadSizes) {
 // The block-compare walk leaves exactly the state of the byte-by-byte walk: position on each
 // side, both pending-CR flags and the result, from any starting state and any cut of the buffers.
 TEST(TextCompareWalk, MatchesTheByteWalkStateForState) {
-  std::mt19937 rng(99);
-  const char kAlphabet[] = {'\r', '\n', 'a', 'b'};
-  for (int round = 0; round < 200000; ++round) {
-    const size_t length = 1 + rng() % 48;
-    std::string a;
-    for (size_t k = 0; k < length; ++k) a += kAlphabet[rng() % (rng() % 3 == 0 ? 4 : 2)];
-    std::string b = a;
-    if (rng() % 2) b = test::ReplaceLineEnds(a, rng() % 2 ? "\r\n" : "\r");
-    if (rng() % 3 == 0 && !b.empty()) b[rng() % b.size()] = kAlphabet[rng() % 4];
-    // Cut each side anywhere, start anywhere at or before the cut.
-    const auto na = static_cast<uint32_t>(rng() % (a.size() + 1));
-    const auto nb = static_cast<uint32_t>(rng() % (b.size() + 1));
-    const bool cr1 = rng() % 2;
-    const bool cr2 = rng() % 2;
-    const uint32_t start1 = rng() % 4 == 0 ? rng() % (na + 1) : 0;
-    const uint32_t start2 = rng() % 4 == 0 ? rng() % (nb + 1) : 0;
-    const int32_t result = rng() % 2 ? CompareIdentical : CompareEqualText;
-    // Exactly the pending bytes, on the heap: a sanitizer build sees any read past them.
-    const std::vector<uint8_t> va(a.begin(), a.begin() + na);
-    const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
-    const uint8_t* pa = va.data();
-    const uint8_t* pb = vb.data();
+  std::string names;
+  for (const WalkPass pass : TestedPasses()) names += std::string(" ") + PassName(pass);
+  std::printf("forms of the careful pass tested here:%s\n", names.c_str());
+  for (const WalkPass pass : TestedPasses()) {
+    const ForcedPass forced(pass);
+    SCOPED_TRACE(PassName(pass));
+    std::mt19937 rng(99);
+    const char kAlphabet[] = {'\r', '\n', 'a', 'b'};
+    for (int round = 0; round < 200000; ++round) {
+      const size_t length = 1 + rng() % 48;
+      std::string a;
+      for (size_t k = 0; k < length; ++k) a += kAlphabet[rng() % (rng() % 3 == 0 ? 4 : 2)];
+      std::string b = a;
+      if (rng() % 2) b = test::ReplaceLineEnds(a, rng() % 2 ? "\r\n" : "\r");
+      if (rng() % 3 == 0 && !b.empty()) b[rng() % b.size()] = kAlphabet[rng() % 4];
+      // Cut each side anywhere, start anywhere at or before the cut.
+      const auto na = static_cast<uint32_t>(rng() % (a.size() + 1));
+      const auto nb = static_cast<uint32_t>(rng() % (b.size() + 1));
+      const bool cr1 = rng() % 2;
+      const bool cr2 = rng() % 2;
+      const uint32_t start1 = rng() % 4 == 0 ? rng() % (na + 1) : 0;
+      const uint32_t start2 = rng() % 4 == 0 ? rng() % (nb + 1) : 0;
+      const int32_t result = rng() % 2 ? CompareIdentical : CompareEqualText;
+      // Exactly the pending bytes, on the heap: a sanitizer build sees any read past them.
+      const std::vector<uint8_t> va(a.begin(), a.begin() + na);
+      const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
+      const uint8_t* pa = va.data();
+      const uint8_t* pb = vb.data();
 
-    ASSERT_TRUE(WalksAgree(pa, na, pb, nb, {{start1, start2}, {cr1, cr2}, result})) << "round " << round;
+      ASSERT_TRUE(WalksAgree(pa, na, pb, nb, {{start1, start2}, {cr1, cr2}, result}))
+          << "round " << round;
+    }
   }
 }
 
@@ -278,61 +340,70 @@ TEST(TextCompareWalk, MatchesTheByteWalkStateForState) {
 // with every kind of line end, the other side's line ends rewritten, sometimes a byte changed
 // near a line end, cut and started anywhere.
 TEST(TextCompareWalk, MatchesTheByteWalkOnLongLines) {
-  std::mt19937 rng(4242);
-  const char* kEnds[] = {"\n", "\r\n", "\r", "\n\r", "\r\r", "\n\n", "\r\n\n", ""};
-  for (int round = 0; round < 20000; ++round) {
-    std::string a;
-    std::string b;
-    const size_t target = 200 + rng() % 3000;
-    const int style_a = static_cast<int>(rng() % 8);
-    const int style_b = static_cast<int>(rng() % 8);
-    while (a.size() < target) {
-      const size_t length = rng() % 4 == 0 ? rng() % 200 : rng() % 70;
-      std::string line;
-      for (size_t k = 0; k < length; ++k) line += static_cast<char>('a' + rng() % 26);
-      // Mostly one style per side, sometimes a line end of any kind.
-      a += line + kEnds[rng() % 6 == 0 ? rng() % 8 : style_a];
-      b += line + kEnds[rng() % 6 == 0 ? rng() % 8 : style_b];
-    }
-    if (rng() % 3 == 0) {
-      std::string& victim = rng() % 2 ? a : b;
-      size_t at = rng() % victim.size();
-      const size_t end = victim.find_first_of("\r\n", at);
-      if (end != std::string::npos && rng() % 2) at = end + rng() % 2;
-      if (at < victim.size()) victim[at] = "\r\nx"[rng() % 3];
-    }
-    const auto na = static_cast<uint32_t>(a.size() - (rng() % 2 ? rng() % (a.size() / 2) : 0));
-    const auto nb = static_cast<uint32_t>(b.size() - (rng() % 2 ? rng() % (b.size() / 2) : 0));
-    uint32_t start1 = 0;
-    uint32_t start2 = 0;
-    if (rng() % 3 == 0) {  // the same line on both sides, so that the walk goes on for a while
-      const size_t line = rng() % 8;
-      for (size_t n = 0; n < line && start1 < na && start2 < nb; ++n) {
-        start1 = static_cast<uint32_t>(std::min<size_t>(a.find_first_of("\r\n", start1) + 1, na));
-        start2 = static_cast<uint32_t>(std::min<size_t>(b.find_first_of("\r\n", start2) + 1, nb));
+  for (const WalkPass pass : TestedPasses()) {
+    const ForcedPass forced(pass);
+    SCOPED_TRACE(PassName(pass));
+    std::mt19937 rng(4242);
+    const char* kEnds[] = {"\n", "\r\n", "\r", "\n\r", "\r\r", "\n\n", "\r\n\n", ""};
+    for (int round = 0; round < 20000; ++round) {
+      std::string a;
+      std::string b;
+      const size_t target = 200 + rng() % 3000;
+      const int style_a = static_cast<int>(rng() % 8);
+      const int style_b = static_cast<int>(rng() % 8);
+      while (a.size() < target) {
+        const size_t length = rng() % 4 == 0 ? rng() % 200 : rng() % 70;
+        std::string line;
+        for (size_t k = 0; k < length; ++k) line += static_cast<char>('a' + rng() % 26);
+        // Mostly one style per side, sometimes a line end of any kind.
+        a += line + kEnds[rng() % 6 == 0 ? rng() % 8 : style_a];
+        b += line + kEnds[rng() % 6 == 0 ? rng() % 8 : style_b];
       }
+      if (rng() % 3 == 0) {
+        std::string& victim = rng() % 2 ? a : b;
+        size_t at = rng() % victim.size();
+        const size_t end = victim.find_first_of("\r\n", at);
+        if (end != std::string::npos && rng() % 2) at = end + rng() % 2;
+        if (at < victim.size()) victim[at] = "\r\nx"[rng() % 3];
+      }
+      const auto na = static_cast<uint32_t>(a.size() - (rng() % 2 ? rng() % (a.size() / 2) : 0));
+      const auto nb = static_cast<uint32_t>(b.size() - (rng() % 2 ? rng() % (b.size() / 2) : 0));
+      uint32_t start1 = 0;
+      uint32_t start2 = 0;
+      if (rng() % 3 == 0) {  // the same line on both sides, so that the walk goes on for a while
+        const size_t line = rng() % 8;
+        for (size_t n = 0; n < line && start1 < na && start2 < nb; ++n) {
+          start1 = static_cast<uint32_t>(std::min<size_t>(a.find_first_of("\r\n", start1) + 1, na));
+          start2 = static_cast<uint32_t>(std::min<size_t>(b.find_first_of("\r\n", start2) + 1, nb));
+        }
+      }
+      const bool cr1 = rng() % 4 == 0;
+      const bool cr2 = rng() % 4 == 0;
+      const std::vector<uint8_t> va(a.begin(), a.begin() + na);
+      const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
+      const uint8_t* pa = va.data();
+      const uint8_t* pb = vb.data();
+      ASSERT_TRUE(WalksAgree(pa, na, pb, nb, {{start1, start2}, {cr1, cr2}, CompareIdentical}))
+          << "round " << round;
     }
-    const bool cr1 = rng() % 4 == 0;
-    const bool cr2 = rng() % 4 == 0;
-    const std::vector<uint8_t> va(a.begin(), a.begin() + na);
-    const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
-    const uint8_t* pa = va.data();
-    const uint8_t* pb = vb.data();
-    ASSERT_TRUE(WalksAgree(pa, na, pb, nb, {{start1, start2}, {cr1, cr2}, CompareIdentical})) << "round " << round;
   }
 }
 
 TEST(TextCompareWalk, CommonPrefixFindsTheFirstDifferenceAtEveryOffset) {
-  std::vector<uint8_t> a(200);
-  for (size_t k = 0; k < a.size(); ++k) a[k] = static_cast<uint8_t>(k * 7 + 1);
-  for (size_t length = 0; length <= 100; ++length) {
-    for (size_t offset = 0; offset < 8; ++offset) {
-      std::vector<uint8_t> b(a);
-      EXPECT_EQ(CommonPrefix(a.data() + offset, b.data() + offset, length), length);
-      for (size_t at = 0; at < length; ++at) {
-        b[offset + at] ^= 0x80;
-        ASSERT_EQ(CommonPrefix(a.data() + offset, b.data() + offset, length), at);
-        b[offset + at] ^= 0x80;
+  for (const WalkPass pass : TestedPasses()) {
+    const ForcedPass forced(pass);
+    SCOPED_TRACE(PassName(pass));
+    std::vector<uint8_t> a(200);
+    for (size_t k = 0; k < a.size(); ++k) a[k] = static_cast<uint8_t>(k * 7 + 1);
+    for (size_t length = 0; length <= 100; ++length) {
+      for (size_t offset = 0; offset < 8; ++offset) {
+        std::vector<uint8_t> b(a);
+        EXPECT_EQ(CommonPrefix(a.data() + offset, b.data() + offset, length), length);
+        for (size_t at = 0; at < length; ++at) {
+          b[offset + at] ^= 0x80;
+          ASSERT_EQ(CommonPrefix(a.data() + offset, b.data() + offset, length), at);
+          b[offset + at] ^= 0x80;
+        }
       }
     }
   }
@@ -367,7 +438,8 @@ TEST(TextCompareStreams, AFailedReadAnywhereGivesDifferent) {
   h.step = 501;
   int first_read_then_second = 0;
   for (const TextCase& c : cases) {
-    for (const auto& pattern : {std::vector<uint32_t>{32768}, std::vector<uint32_t>{1000, 9000}}) {
+    for (const auto& pattern : {std::vector<uint32_t>{kCompareReadBytes},
+                                std::vector<uint32_t>{32768}, std::vector<uint32_t>{1000, 9000}}) {
       h.first.pattern = h.second.pattern = pattern;
       h.first.fail_at = h.second.fail_at = -1;
       ASSERT_NE(h.Run(c.first, c.second), CompareDifferent);
@@ -400,28 +472,28 @@ TEST(TextCompareStreams, ACountAboveTheAskedSizeIsAFailedRead) {
     bool lies = false;
     int reads = 0;
     // Three pieces of 'a', then the end; a liar overstates its second piece by 40000 bytes.
-    static bool Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+    static SourceRead Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
       auto* s = static_cast<Source*>(context);
       ++s->reads;
       std::memset(into, 'a', max);
       *count = s->reads > 3 ? 0 : s->lies && s->reads == 2 ? max + 40000 : max;
-      return true;
+      return SourceRead::kBytes;
     }
   };
   uint32_t (*const still)(void*) = [](void*) -> uint32_t { return 0; };
   for (int lying_side = 0; lying_side < 2; ++lying_side) {
     Source sources[2];
     sources[lying_side].lies = true;
-    const CompareSeam seam = {{&sources[0], Source::Read},
-                              {&sources[1], Source::Read},
+    const CompareSeam seam = {{&sources[0], Source::Read, nullptr},
+                              {&sources[1], Source::Read, nullptr},
                               {nullptr, still},
                               {nullptr, nullptr}};
     std::vector<uint8_t> one(kCompareBufferBytes);
     std::vector<uint8_t> two(kCompareBufferBytes);
     EXPECT_EQ(CompareTextStreams(seam, one.data(), two.data()), CompareDifferent) << lying_side;
     Source truthful[2];
-    const CompareSeam fair = {{&truthful[0], Source::Read},
-                              {&truthful[1], Source::Read},
+    const CompareSeam fair = {{&truthful[0], Source::Read, nullptr},
+                              {&truthful[1], Source::Read, nullptr},
                               {nullptr, still},
                               {nullptr, nullptr}};
     EXPECT_EQ(CompareTextStreams(fair, one.data(), two.data()), CompareIdentical);
@@ -501,6 +573,237 @@ TEST(TextCompareProgress, AbortAtTheFirstReportGivesAborted) {
   h.abort_at_report = 3;
   EXPECT_EQ(h.Run(text, text), CompareAborted);
   EXPECT_EQ(h.reports.size(), 4u);
+}
+
+// Every form of the careful pass gives the whole walk's result through the streams, cut at random.
+TEST(TextCompareStreams, EveryPassGivesTheSameResults) {
+  std::vector<TextCase> cases = AllCases();
+  for (auto& c : RandomCases(150, 77)) cases.push_back(std::move(c));
+  Harness h;
+  for (const WalkPass pass : TestedPasses()) {
+    const ForcedPass forced(pass);
+    SCOPED_TRACE(PassName(pass));
+    for (const TextCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (uint32_t seed = 1; seed <= 2; ++seed) {
+        h.first.pattern.clear();
+        h.second.pattern.clear();
+        h.first.seed = seed * 31;
+        h.second.seed = seed * 7919;
+        ASSERT_EQ(h.Run(c.first, c.second), c.expected);
+      }
+    }
+  }
+}
+
+// ---- Counts above what a report carries --------------------------------------------------------
+
+// Two equal streams that claim whole pieces without writing them (the buffers keep what they
+// hold, the same on both sides), so that gigabytes go by cheaply, and a clock that stands still
+// until the first stream has delivered `quiet_bytes`, then jumps 501 ms at every reading (so the
+// first report comes right after that cycle).
+struct HugeStreams {
+  uint64_t total = 0;
+  uint64_t quiet_bytes = 0;
+  uint64_t delivered[2] = {0, 0};
+  uint32_t clock = 0;
+  std::vector<int64_t> reports;
+  uint64_t delivered_at_last_report = 0;
+
+  struct Side {
+    HugeStreams* streams;
+    int index;
+  };
+  static SourceRead Read(void* context, uint8_t*, uint32_t max, uint32_t* count) {
+    auto* side = static_cast<Side*>(context);
+    uint64_t& done = side->streams->delivered[side->index];
+    *count = static_cast<uint32_t>(std::min<uint64_t>(max, side->streams->total - done));
+    done += *count;
+    return SourceRead::kBytes;
+  }
+  static uint32_t Now(void* context) {
+    auto* h = static_cast<HugeStreams*>(context);
+    if (h->delivered[0] >= h->quiet_bytes) h->clock += 501;
+    return h->clock;
+  }
+  static int32_t Report(void* context, int32_t bytes) {
+    auto* h = static_cast<HugeStreams*>(context);
+    h->reports.push_back(bytes);
+    h->delivered_at_last_report = h->delivered[0];
+    return 0;
+  }
+  int32_t Run() {
+    Side first = {this, 0};
+    Side second = {this, 1};
+    const CompareSeam seam = {
+        {&first, Read, nullptr}, {&second, Read, nullptr}, {this, Now}, {this, Report}};
+    std::vector<uint8_t> one(kCompareBufferBytes, 'z');
+    std::vector<uint8_t> two(kCompareBufferBytes, 'z');
+    return CompareTextStreams(seam, one.data(), two.data());
+  }
+};
+
+// More than 2^31 bytes between two reports: the first report carries INT32_MAX bytes and the rest
+// rides on the next ones, which still come at most once per interval; the reports add up to the
+// bytes read, and none is negative.
+TEST(TextCompareProgress, ACountAboveWhatAReportCarriesIsCarriedOver) {
+  constexpr uint64_t kPiece = kCompareReadBytes;
+  HugeStreams h;
+  h.quiet_bytes = (uint64_t{1} << 31) + kPiece;  // 2^31 and a piece before the first report
+  h.total = h.quiet_bytes + 3 * kPiece;
+  ASSERT_EQ(h.Run(), CompareIdentical);
+  const uint64_t carried = h.quiet_bytes - INT32_MAX;
+  const std::vector<int64_t> expected = {INT32_MAX, static_cast<int64_t>(carried + kPiece),
+                                         static_cast<int64_t>(kPiece),
+                                         static_cast<int64_t>(kPiece)};
+  EXPECT_EQ(h.reports, expected);
+  int64_t sum = 0;
+  for (const int64_t r : h.reports) sum += r;
+  EXPECT_EQ(static_cast<uint64_t>(sum), h.total);
+  EXPECT_EQ(h.delivered_at_last_report, h.total);
+}
+
+// A carried count larger than a report still drains one report at a time.
+TEST(TextCompareProgress, SeveralReportsCarryWhatOneCannot) {
+  constexpr uint64_t kPiece = kCompareReadBytes;
+  HugeStreams h;
+  h.quiet_bytes = uint64_t{5} << 30;  // 5 GiB, more than 4 GiB: a 32-bit count would wrap
+  h.total = h.quiet_bytes + 3 * kPiece;
+  ASSERT_EQ(h.Run(), CompareIdentical);
+  ASSERT_EQ(h.reports.size(), 4u);
+  EXPECT_EQ(h.reports[0], INT32_MAX);
+  EXPECT_EQ(h.reports[1], INT32_MAX);
+  EXPECT_EQ(h.reports[2],
+            static_cast<int64_t>(h.quiet_bytes + 2 * kPiece - 2 * uint64_t{INT32_MAX}));
+  EXPECT_EQ(h.reports[3], static_cast<int64_t>(kPiece));
+  int64_t sum = 0;
+  for (const int64_t r : h.reports) sum += r;
+  EXPECT_EQ(static_cast<uint64_t>(sum), h.total);
+}
+
+// ---- Streams that keep the comparison waiting ---------------------------------------------------
+
+// Streams that say "would wait" now and then give the same results; the check runs during each
+// wait, each wait lasts until the next report is due (the clock here moves only by waits), and
+// reports still come no closer than 501 ms, carrying the first stream's bytes so far.
+TEST(TextCompareWaiting, WaitsChangeNoResultAndReportOnTime) {
+  std::vector<TextCase> cases = AllCases();
+  for (auto& c : RandomCases(60, 31)) cases.push_back(std::move(c));
+  Harness h;
+  h.step = 0;
+  int waits = 0;
+  int reports = 0;
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const uint32_t one_in : {2u, 5u}) {
+      h.first.pattern.clear();
+      h.second.pattern.clear();
+      h.first.seed = one_in;
+      h.second.seed = one_in * 13;
+      h.first.wait_one_in = h.second.wait_one_in = one_in;
+      ASSERT_EQ(h.Run(c.first, c.second), c.expected);
+      EXPECT_FALSE(h.report_mismatch);
+      for (size_t k = 1; k < h.report_times.size(); ++k) {
+        EXPECT_GE(h.report_times[k] - h.report_times[k - 1], 501u);
+      }
+      waits += h.first.waits + h.second.waits;
+      reports += static_cast<int>(h.reports.size());
+    }
+  }
+  h.first.wait_one_in = h.second.wait_one_in = 0;
+  EXPECT_GT(waits, 500);
+  EXPECT_GT(reports, 100);
+}
+
+// A stream that never delivers keeps the comparison waiting, with a report every 501 ms of the
+// clock, until the host answers "abort" (here at the third report): on either side, in the fast
+// pass (the stream says nothing from the start) and in the careful pass (it falls silent after a
+// piece one byte short).
+TEST(TextCompareWaiting, AStreamThatNeverDeliversIsAbortedAtAReport) {
+  struct Silent {
+    const std::string* text;
+    uint32_t first_piece;
+    Harness* h;
+    bool spoke = false;
+    static SourceRead Read(void* context, uint8_t* into, uint32_t, uint32_t* count) {
+      auto* s = static_cast<Silent*>(context);
+      if (s->spoke || s->first_piece == 0) return SourceRead::kWouldWait;
+      s->spoke = true;
+      std::memcpy(into, s->text->data(), s->first_piece);
+      *count = s->first_piece;
+      return SourceRead::kBytes;
+    }
+    // The clock moves only while the silent stream is waited for, by what the wait was allowed.
+    static bool Wait(void* context, uint32_t milliseconds) {
+      static_cast<Silent*>(context)->h->clock += milliseconds;
+      return true;
+    }
+  };
+  const std::string text = test::MakeText(300000, "\n", 8);
+  for (int silent_side = 0; silent_side < 2; ++silent_side) {
+    for (const bool careful : {false, true}) {
+      SCOPED_TRACE(std::to_string(silent_side) + (careful ? " careful" : " fast"));
+      Harness h;
+      h.step = 0;
+      h.abort_at_report = 2;
+      Stream& talking = silent_side == 0 ? h.second : h.first;
+      talking.pattern = {kCompareReadBytes};
+      talking.data = &text;
+      talking.Reset();
+      Silent silent = {&text, careful ? kCompareReadBytes - 1 : 0, &h};
+      const ByteSource quiet = {&silent, Silent::Read, Silent::Wait};
+      const ByteSource speaking = {&talking, Stream::Read, Stream::Wait};
+      const CompareSeam seam = {silent_side == 0 ? quiet : speaking,
+                                silent_side == 0 ? speaking : quiet,
+                                {&h, Harness::Now},
+                                {&h, Harness::Report}};
+      std::vector<uint8_t> one(kCompareBufferBytes);
+      std::vector<uint8_t> two(kCompareBufferBytes);
+      EXPECT_EQ(CompareTextStreams(seam, one.data(), two.data()), CompareAborted);
+      // The first report is due 501 ms after the start, and each wait lasts until the next one.
+      EXPECT_EQ(h.report_times, (std::vector<uint32_t>{501, 1002, 1503}));
+      // The reports carry the first stream's bytes read so far.
+      const uint64_t first_bytes = silent_side == 0 ? silent.first_piece : talking.offset;
+      uint64_t sum = 0;
+      for (const int32_t r : h.reports) sum += static_cast<uint32_t>(r);
+      EXPECT_EQ(sum, first_bytes);
+    }
+  }
+}
+
+// A wait that fails is a failed read (0); a source that says "would wait" without a way to wait
+// for it is one too.
+TEST(TextCompareWaiting, AFailedWaitIsAFailedRead) {
+  struct Source {
+    int calls = 0;
+    static SourceRead Read(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+      auto* s = static_cast<Source*>(context);
+      if (s->calls++ % 2 == 0) return SourceRead::kWouldWait;
+      std::memset(into, 'a', max);
+      *count = s->calls > 6 ? 0 : max;
+      return SourceRead::kBytes;
+    }
+    static bool Refuse(void*, uint32_t) { return false; }
+    static bool Accept(void*, uint32_t) { return true; }
+  };
+  uint32_t (*const still)(void*) = [](void*) -> uint32_t { return 0; };
+  std::vector<uint8_t> one(kCompareBufferBytes);
+  std::vector<uint8_t> two(kCompareBufferBytes);
+  for (bool (*wait)(void*, uint32_t) :
+       {Source::Refuse, static_cast<bool (*)(void*, uint32_t)>(nullptr)}) {
+    Source sources[2];
+    const CompareSeam seam = {{&sources[0], Source::Read, wait},
+                              {&sources[1], Source::Read, Source::Accept},
+                              {nullptr, still},
+                              {nullptr, nullptr}};
+    EXPECT_EQ(CompareTextStreams(seam, one.data(), two.data()), CompareDifferent);
+  }
+  Source sources[2];
+  const CompareSeam seam = {{&sources[0], Source::Read, Source::Accept},
+                            {&sources[1], Source::Read, Source::Accept},
+                            {nullptr, still},
+                            {nullptr, nullptr}};
+  EXPECT_EQ(CompareTextStreams(seam, one.data(), two.data()), CompareIdentical);
 }
 
 }  // namespace

@@ -317,18 +317,21 @@ File* OpenForSequentialRead(const char16_t* path) {
   return NewFile(path, false);
 }
 
-bool ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
-  if (Fails(Op::kReadBytes)) return false;
+ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
+  if (Fails(Op::kReadBytes)) return ReadStatus::kFailed;
   const fake::FakeEntry* entry = EntryOf(file);
-  if (entry == nullptr || file->for_edit) return false;
+  if (entry == nullptr || file->for_edit) return ReadStatus::kFailed;
   const size_t left = entry->content.size() - std::min(file->position, entry->content.size());
   size_t n = std::min<size_t>(left, max);
   if (S().sizer && n > 0) n = std::clamp<size_t>(S().sizer(file->path, max), 1, n);
   std::copy_n(entry->content.data() + file->position, n, static_cast<char*>(buffer));
   file->position += n;
   *count = static_cast<uint32_t>(n);
-  return true;
+  return ReadStatus::kRead;
 }
+
+// The fake's files are all in memory: a read never waits.
+bool WaitForBytes(File*, uint32_t) { return true; }
 
 void CloseFile(File* file) {
   if (file == nullptr) return;

@@ -35,9 +35,10 @@ const char16_t* LongPath(const char* extension) {
   return (extension[1] == 'J' ? jpeg : raw).c_str();
 }
 
-std::string Lines(bool crlf_from_5000) {
+// About 250 KB, the first 140 KB (more than one read) the same on both sides.
+std::string Lines(bool crlf_from_14000) {
   std::string text;
-  for (int i = 0; i < 9000; ++i) text += "line " + std::to_string(i) + (crlf_from_5000 && i >= 5000 ? "\r\n" : "\n");
+  for (int i = 0; i < 24000; ++i) text += "line " + std::to_string(i) + (crlf_from_14000 && i >= 14000 ? "\r\n" : "\n");
   return text;
 }
 

@@ -239,9 +239,9 @@ TEST_F(PlatformFiles, SequentialReadRefusesFolders) {
   ASSERT_NE(file, nullptr);
   char buffer[16];
   uint32_t count = 99;
-  ASSERT_TRUE(platform::ReadBytes(file, buffer, sizeof buffer, &count));
+  ASSERT_EQ(platform::ReadBytes(file, buffer, sizeof buffer, &count), platform::ReadStatus::kRead);
   EXPECT_EQ(std::string(buffer, count), "hello");
-  ASSERT_TRUE(platform::ReadBytes(file, buffer, sizeof buffer, &count));
+  ASSERT_EQ(platform::ReadBytes(file, buffer, sizeof buffer, &count), platform::ReadStatus::kRead);
   EXPECT_EQ(count, 0u);
   platform::CloseFile(file);
 }

@@ -10,11 +10,13 @@
 // folder, a file whose owner may not write it, which is the read-only attribute, and a file this
 // process may not write) and what is no file at all (a named pipe, a socket, a device).
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -108,13 +110,16 @@ File* OpenForSequentialRead(const char16_t* path) {
   if (!native.valid() || native.size() == 0) return nullptr;
   // A named pipe is read as the stream it is. Opened without O_NONBLOCK it would wait for a
   // writer, perhaps for ever; opened with it, it does not wait, and a pipe that nobody writes
-  // reads as empty. Reads of what is opened block as usual once the flag is cleared again.
+  // reads as empty. A regular file has the flag cleared again and is read as usual, one read(2)
+  // per piece; anything else (a pipe, a terminal, a device) keeps it, so that a read with
+  // nothing to deliver answers kWouldWait at once instead of holding the caller, who waits in
+  // WaitForBytes for as long as it chooses.
   const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
   const int status = fcntl(fd, F_GETFL);
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) ||
-      status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) || status < 0 ||
+      (S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) {
     close(fd);
     return nullptr;
   }
@@ -128,14 +133,24 @@ File* OpenForSequentialRead(const char16_t* path) {
   return file;
 }
 
-bool ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
+ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
   ssize_t got;
   do {
     got = read(file->fd, buffer, max);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return false;
+  if (got < 0) {
+    // Only a descriptor left non-blocking at the open (not a regular file) says this.
+    return errno == EAGAIN || errno == EWOULDBLOCK ? ReadStatus::kWouldWait : ReadStatus::kFailed;
+  }
   *count = static_cast<uint32_t>(got);
-  return true;
+  return ReadStatus::kRead;
+}
+
+bool WaitForBytes(File* file, uint32_t milliseconds) {
+  struct pollfd wanted = {file->fd, POLLIN, 0};
+  const int timeout = milliseconds > INT32_MAX ? INT32_MAX : static_cast<int>(milliseconds);
+  // A signal cuts the wait short; the caller reads again and comes back if it must.
+  return poll(&wanted, 1, timeout) >= 0 || errno == EINTR;
 }
 
 void CloseFile(File* file) {

@@ -84,12 +84,16 @@ File* OpenForSequentialRead(const char16_t* path) {
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
-bool ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
+// Files are read synchronously, as disk files are: a read never answers kWouldWait, so there is
+// never anything to wait for.
+ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
   DWORD got = 0;
-  if (!ReadFile(ToHandle(file), buffer, max, &got, nullptr)) return false;
+  if (!ReadFile(ToHandle(file), buffer, max, &got, nullptr)) return ReadStatus::kFailed;
   *count = got;
-  return true;
+  return ReadStatus::kRead;
 }
+
+bool WaitForBytes(File*, uint32_t) { return true; }
 
 void CloseFile(File* file) {
   if (file != nullptr) CloseHandle(ToHandle(file));
