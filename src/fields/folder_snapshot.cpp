@@ -324,7 +324,6 @@ namespace {
 struct Slot {
   char16_t* folder;                // the folder text, a block of `length` units
   size_t length;                   // in units
-  uint64_t hash;                   // of the folder text
   const FolderSnapshot* snapshot;  // one reference, counted for the slot; null when empty
   uint64_t used;                   // the use count when last asked for or kept
 };
@@ -354,8 +353,8 @@ class SpinLock {
   std::atomic_flag& flag_;
 };
 
-bool Holds(const Slot& slot, const char16_t* folder, size_t length, uint64_t hash) {
-  return slot.snapshot != nullptr && slot.hash == hash && slot.length == length &&
+bool Holds(const Slot& slot, const char16_t* folder, size_t length) {
+  return slot.snapshot != nullptr && slot.length == length &&
          std::memcmp(slot.folder, folder, length * sizeof(char16_t)) == 0;
 }
 
@@ -369,10 +368,9 @@ void Empty(Slot& slot) {
 }  // namespace
 
 SnapshotRef KeptSnapshot(const char16_t* folder, size_t length) {
-  const uint64_t hash = HashOf({folder, length});
   const SpinLock lock(g_slots.busy);
   for (Slot& slot : g_slots.slots) {
-    if (Holds(slot, folder, length, hash)) {
+    if (Holds(slot, folder, length)) {
       slot.used = ++g_slots.uses;
       slot.snapshot->Hold();
       return SnapshotRef(slot.snapshot);
@@ -387,13 +385,12 @@ void KeepSnapshot(const char16_t* folder, size_t length, const SnapshotRef& snap
   if (text == nullptr) return;
   std::memcpy(text, folder, length * sizeof(char16_t));
   snapshot->Hold();
-  const uint64_t hash = HashOf({folder, length});
-  Slot incoming{text, length, hash, snapshot.get(), 0};
+  Slot incoming{text, length, snapshot.get(), 0};
   {
     const SpinLock lock(g_slots.busy);
     Slot* target = &g_slots.slots[0];
     for (Slot& slot : g_slots.slots) {
-      if (Holds(slot, folder, length, hash)) {
+      if (Holds(slot, folder, length)) {
         target = &slot;
         break;
       }
