@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "fields/folder_snapshot.h"
 #include "fuzz_input.h"
 #include "persianfields.h"
 #include "value_checks.h"
@@ -102,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<unsigned char> given = buffer;
   const int32_t result = ContentGetValueW(path.c_str(), index, unit, buffer.data(), capacity, flags);
   Fail(CheckValueAnswer(index, flags, capacity, result, buffer, given, real), index, capacity, flags, result);
+  ForgetFolderSnapshots();  // the kept snapshots hold blocks until the library lets them go
   const fake::Counters& c = fake::Count();
   PF_FUZZ_CHECK(c.open_files == 0 && c.open_searches == 0 && c.live_blocks == 0 && c.closes_of_unknown == 0,
                 "a handle or block was left behind");

@@ -28,6 +28,16 @@
 //   A call is the file's own lookup (statx, about 1.2x lstat: see the date field), one statx of
 //   the folder and a hash probe; the listing, once per pass, adds a few percent. With a twin:
 //   2.00x (10,000 pairs), 1.99x (50,000 pairs), the probe finding the twin as before.
+//
+// 2026-12-13, the same machine beside another build (load 1 to 2), Release, the snapshots built
+// without exceptions (blocks of AllocateBlock, open-addressing stem tables, a spin lock over the
+// slots); --benchmark_min_time=1 --benchmark_filter='Twin|NoTwins|LstatJpeg', two runs interleaved
+// with two of the snapshots before (shared_ptr, unordered_set, mutex), cpu ratios to lstat:
+//   without twins, 10,000 JPEGs   2.08x 1.96x   (before: 2.07x 2.04x)
+//   without twins, 100,000 JPEGs  2.02x 2.04x   (before: 2.06x 2.12x)
+//   with a twin, 10,000 pairs     2.15x 2.12x   (before: 2.53x 2.36x)
+//   with a twin, 50,000 pairs     2.12x 2.08x   (before: 2.04x 2.08x)
+//   Single runs spread by about 0.2x either way under the other build's load.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

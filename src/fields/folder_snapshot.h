@@ -18,19 +18,23 @@
 // Anything else (a folder that cannot be stamped or listed, memory that runs short) leaves the
 // caller to the lookups and the search it uses without a snapshot.
 //
-// Threads: a snapshot never changes once made and is shared through shared_ptr; the slots are
-// guarded by one mutex, held only to copy or swap a pointer, never while listing. A snapshot is
-// freed when the last call using it returns after it was replaced, and the slots with the
-// library's static data.
+// Threads: a snapshot never changes once made; it carries its own count of references, one for
+// the slot that keeps it and one for each call that answers from it. The slots are guarded by a
+// spin lock, held only to copy or swap a pointer and count a reference, never while listing or
+// freeing. A snapshot is freed when the last call using it returns after it was replaced, and the
+// slots when the library is unloaded.
+//
+// Memory: the library is built without exceptions, so nothing here goes through operator new or a
+// standard container. Every block (the snapshot, its texts, its stem tables and its sorted raw
+// names) comes from platform::AllocateBlock; a block that cannot be had ends the listing, and the
+// caller searches as it does without a snapshot.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -39,11 +43,39 @@ namespace pf {
 inline constexpr uint32_t kSnapshotLifetimeMs = 2000;
 inline constexpr size_t kSnapshotSlots = 4;
 
+class FolderSnapshot;
+
+// One counted reference to a snapshot, given back when the handle goes.
+class SnapshotRef {
+ public:
+  SnapshotRef() = default;
+  // Takes over a reference already counted for it.
+  explicit SnapshotRef(const FolderSnapshot* snapshot) : snapshot_(snapshot) {}
+  SnapshotRef(SnapshotRef&& other) noexcept : snapshot_(std::exchange(other.snapshot_, nullptr)) {}
+  SnapshotRef& operator=(SnapshotRef&& other) noexcept {
+    std::swap(snapshot_, other.snapshot_);
+    return *this;
+  }
+  SnapshotRef(const SnapshotRef&) = delete;
+  SnapshotRef& operator=(const SnapshotRef&) = delete;
+  ~SnapshotRef();
+
+  explicit operator bool() const { return snapshot_ != nullptr; }
+  const FolderSnapshot& operator*() const { return *snapshot_; }
+  const FolderSnapshot* operator->() const { return snapshot_; }
+  const FolderSnapshot* get() const { return snapshot_; }
+  // Hands the reference over to the caller.
+  const FolderSnapshot* release() { return std::exchange(snapshot_, nullptr); }
+
+ private:
+  const FolderSnapshot* snapshot_ = nullptr;
+};
+
 class FolderSnapshot {
  public:
   // Lists the folder (`length` units of `folder`, a platform::FolderPartLength prefix) at tick
-  // `now`. Null when it cannot be listed or memory runs short.
-  static std::shared_ptr<const FolderSnapshot> Take(const char16_t* folder, size_t length, uint32_t now);
+  // `now`. Empty when it cannot be listed or memory runs short.
+  static SnapshotRef Take(const char16_t* folder, size_t length, uint32_t now);
 
   // True when the snapshot may answer at tick `now` for a folder whose stamp now reads `stamp`.
   bool UsableAt(const platform::FolderStamp& stamp, uint32_t now) const;
@@ -56,34 +88,61 @@ class FolderSnapshot {
   // The raw case: whether a lookup of "stem.JPG" finds a name.
   bool HasJpegCompanion(const char16_t* stem, size_t stem_length) const;
 
-  // Public for make_shared; use Take.
-  FolderSnapshot() = default;
+  // One more reference; the last Release frees the snapshot.
+  void Hold() const { references_.fetch_add(1, std::memory_order_relaxed); }
+  void Release() const;
 
  private:
+  // A set of texts (stems) in one open-addressing table of a power-of-two capacity, filled while
+  // the snapshot is made and only read after. The texts stay in the snapshot's text block.
+  struct StemSet {
+    struct Slot {
+      uint64_t hash;  // 0: empty
+      uint32_t offset, length;
+    };
+    Slot* slots = nullptr;
+    size_t mask = 0;  // capacity - 1
+  };
   struct RawName {
     std::u16string_view folded;  // a name the search matches (the name or its short name), folded
     std::u16string_view name;    // the entry's name as listed
   };
   struct Builder;
-  static bool Receive(void* context, const platform::ListedName& entry);
 
+  FolderSnapshot() = default;
+  ~FolderSnapshot();
+  FolderSnapshot(const FolderSnapshot&) = delete;
+  FolderSnapshot& operator=(const FolderSnapshot&) = delete;
+
+  static bool Receive(void* context, const platform::ListedName& entry);
+  bool MakeTable(StemSet* set, size_t entries);
+  void Insert(StemSet* set, uint32_t offset, uint32_t length);
+  bool Contains(const StemSet& set, std::u16string_view stem) const;
+
+  mutable std::atomic<uint32_t> references_{1};
   platform::FolderStamp stamp_{};
   uint32_t taken_ = 0;
-  // Every text below is a view into `texts_`, which the listing fills and nothing changes after.
-  std::u16string texts_;
+  // Every text below points into `texts_`, which the listing fills and nothing changes after.
+  char16_t* texts_ = nullptr;
+  size_t texts_size_ = 0;
   // Folded stems of the names that end in ".JPG" (the raw case's lookups and search) and in a raw
   // extension (the JPEG case's lookups), as the folder's case rule folds them.
-  std::unordered_set<std::u16string_view> jpeg_stems_, raw_stems_;
+  StemSet jpeg_stems_, raw_stems_;
   // The names whose last extension is a raw one, sorted by their folded match name.
-  std::vector<RawName> raw_names_;
+  RawName* raw_names_ = nullptr;
+  size_t raw_count_ = 0;
 };
 
-// The snapshot kept for the folder text, or null.
-std::shared_ptr<const FolderSnapshot> KeptSnapshot(const char16_t* folder, size_t length);
+inline SnapshotRef::~SnapshotRef() {
+  if (snapshot_ != nullptr) snapshot_->Release();
+}
+
+// The snapshot kept for the folder text, or none.
+SnapshotRef KeptSnapshot(const char16_t* folder, size_t length);
 // Keeps `snapshot` for the folder text, in place of the one kept for it or of the least recently
-// used one.
-void KeepSnapshot(const char16_t* folder, size_t length, std::shared_ptr<const FolderSnapshot> snapshot);
-// Drops every snapshot (tests start from none).
+// used one. Keeps nothing when the folder text cannot be copied.
+void KeepSnapshot(const char16_t* folder, size_t length, const SnapshotRef& snapshot);
+// Drops every snapshot (tests start from none; the library's unload frees them).
 void ForgetFolderSnapshots();
 // How many folders have a snapshot kept.
 size_t KeptSnapshotCount();

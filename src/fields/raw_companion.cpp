@@ -14,7 +14,6 @@
 
 #include <cstring>
 #include <iterator>
-#include <memory>
 
 #include "fields/folder_snapshot.h"
 #include "persianfields.h"
@@ -200,14 +199,14 @@ bool IsPresent(const Question& q, WorkingCopy& copy) {
   // that matches otherwise than a stem's.
   if (q.folder_length == 0 || (q.jpeg && q.folder_length == q.dot)) return ProbesFind(q, copy) || SearchFinds(q, copy);
   const uint32_t now = platform::TickCount();
-  if (const std::shared_ptr<const FolderSnapshot> kept = KeptSnapshot(q.path, q.folder_length)) {
+  if (const SnapshotRef kept = KeptSnapshot(q.path, q.folder_length)) {
     platform::FolderStamp stamp;
     if (platform::ReadFolderStamp(q.path, q.folder_length, &stamp) && kept->UsableAt(stamp, now))
       return SnapshotFinds(q, *kept);
   }
   if (ProbesFind(q, copy)) return true;
-  const std::shared_ptr<const FolderSnapshot> fresh = FolderSnapshot::Take(q.path, q.folder_length, now);
-  if (fresh == nullptr) return SearchFinds(q, copy);
+  const SnapshotRef fresh = FolderSnapshot::Take(q.path, q.folder_length, now);
+  if (!fresh) return SearchFinds(q, copy);
   const bool found = SnapshotFinds(q, *fresh);
   KeepSnapshot(q.path, q.folder_length, fresh);
   return found;

@@ -143,6 +143,11 @@ void StoreThreadWord(uint64_t word);
 // after it.
 void ReleaseThreadWords();
 
+// ---- Threads -----------------------------------------------------------------------------------
+
+// Lets another thread run (a spin lock that found its flag taken).
+void YieldThread();
+
 // ---- Version resources and narrow text ---------------------------------------------------------
 
 // The fixed file version of the version resource of `path`; false when there is none or it cannot

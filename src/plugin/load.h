@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "fields/folder_snapshot.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 
@@ -13,8 +14,12 @@ inline void OnLibraryLoad() {
   SeedRandom(static_cast<uint32_t>(platform::CurrentTimeSeconds()));
 }
 
-// Gives back the per-thread storage of the generator when the library is unloaded, so that a host
-// that loads and unloads it again and again does not run out of it or grow.
-inline void OnLibraryUnload() { platform::ReleaseThreadWords(); }
+// Gives back the per-thread storage of the generator and the folder snapshots of field 25 when the
+// library is unloaded, so that a host that loads and unloads it again and again does not run out
+// of it or grow.
+inline void OnLibraryUnload() {
+  platform::ReleaseThreadWords();
+  ForgetFolderSnapshots();
+}
 
 }  // namespace pf

@@ -71,6 +71,8 @@ const char* OpName(Op op) {
 }
 
 void Reset() {
+  // Kept from an earlier folder tree, they would answer for this one; their blocks go back first.
+  ForgetFolderSnapshots();
   State& s = S();
   s.entries.clear();
   s.counters = Counters{};
@@ -83,7 +85,6 @@ void Reset() {
   s.files.clear();
   s.searches.clear();
   s.blocks.clear();
-  ForgetFolderSnapshots();  // kept from an earlier folder tree, they would answer for this one
 }
 
 void AddEntry(const FakeEntry& entry) { S().entries[entry.path] = entry; }
@@ -261,6 +262,8 @@ thread_local uint64_t t_word = 0;
 uint64_t LoadThreadWord() { return t_word; }
 void StoreThreadWord(uint64_t word) { t_word = word; }
 void ReleaseThreadWords() {}
+
+void YieldThread() {}
 
 uint32_t TickCount() {
   const uint32_t now = S().clock;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "fields/folder_snapshot.h"
 #include "persianfields.h"
 #include "platform/civil_time.h"
 
@@ -42,7 +43,7 @@ std::string Lines(bool crlf_from_14000) {
   return text;
 }
 
-// The folder every scenario works in: a photo pair, a plain file with a version, two texts.
+// The folder every scenario works in: photo pairs, a plain file with a version, two texts.
 void BuildFolder() {
   fake::Reset();
   fake::SetLocalOffset(12'600);  // +03:30
@@ -65,6 +66,8 @@ void BuildFolder() {
   fake::AddEntry(file(u"/d/IMG_0001", "no extension"));
   fake::AddEntry(file(u"/d/IMG_0001.TXT", "other"));
   fake::AddEntry(file(u"/d/IMG_0001.CR2", "raw"));
+  fake::AddEntry(file(u"/d/IMG_0002.JPG", "jpeg"));
+  fake::AddEntry(file(u"/d/IMG_0002.edit.CR2", "raw"));
   fake::FakeEntry long_folder = folder;
   long_folder.path = LongFolder();
   fake::AddEntry(long_folder);
@@ -121,7 +124,9 @@ std::set<int32_t> AnyGetResult() { return {1, 2, 3, 4, 5, 6, 7, 11, 0, -1, -2, -
 std::vector<Scenario> Scenarios() {
   std::vector<Scenario> all;
   // Value calls: every field of a photo with a raw companion and of a program with a version.
-  for (const char16_t* path : {u"/d/IMG_0001.JPG", u"/d/app.exe", u"/d/IMG_0001.CR2", LongPath(".JPG"), LongPath(".CR2")}) {
+  // IMG_0002.JPG's twin has two extensions: no probe finds it, so its folder is listed.
+  for (const char16_t* path : {u"/d/IMG_0001.JPG", u"/d/app.exe", u"/d/IMG_0001.CR2", u"/d/IMG_0002.JPG",
+                               LongPath(".JPG"), LongPath(".CR2")}) {
     for (int32_t field = 0; field < FieldCount; ++field) {
       Scenario s;
       s.name = "get " + std::to_string(field) + " of " + Ascii(path);
@@ -138,7 +143,9 @@ std::vector<Scenario> Scenarios() {
         if (op == Op::kSearchFirst || op == Op::kSearchNext) return {Boolean};  // a search that finds nothing
         // A folder that cannot be stamped or listed is searched instead.
         if (op == Op::kFolderStamp || op == Op::kListFolder) return {Boolean};
-        if (op == Op::kAllocate) return {ResultFileError};  // a long path's working copy
+        // A long path's working copy (the first block), or a block of a folder snapshot: then the
+        // folder is searched as without one.
+        if (op == Op::kAllocate) return nth == 1 ? std::set<int32_t>{ResultFileError, Boolean} : std::set<int32_t>{Boolean};
         return AnyGetResult();  // a stamp that cannot be converted: ours to choose, but documented
       };
       all.push_back(s);
@@ -195,6 +202,7 @@ Outcome RunOnce(const Scenario& s) {
 
 // What must hold after every run, failing or not.
 void CheckAftermath(const Scenario& s, const Outcome& out, const std::vector<fake::FakeEntry>& before) {
+  ForgetFolderSnapshots();  // the kept snapshots hold blocks until the library lets them go
   const fake::Counters& c = fake::Count();
   EXPECT_EQ(c.open_files, 0) << "a file handle was left open";
   EXPECT_EQ(c.open_searches, 0) << "a search was left open";

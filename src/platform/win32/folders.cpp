@@ -8,9 +8,6 @@
 // volume query, about four times the cost of the file's own lookup under Wine, on every call. A
 // folder put in the place of another with the very same creation and last-write times is seen as
 // the other one until its snapshot is two seconds old.
-#include <memory>
-#include <new>
-
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
@@ -24,26 +21,31 @@ namespace {
 // file times come from a clock that moves in ticks of up to 16 milliseconds. In 100-ns ticks.
 constexpr uint64_t kSettleTicks = 1'000'000;
 
-// The folder text, terminated, with room for a "*" after it.
+// The folder text, terminated, with room for a "*" after it, in a block of AllocateBlock (the
+// library takes no memory through operator new).
 class FolderText {
  public:
   FolderText(const char16_t* folder, size_t length) : length_(length) {
     if (length == 0) return;
-    units_.reset(new (std::nothrow) wchar_t[length + 2]);
-    if (!units_) return;
+    units_ = static_cast<wchar_t*>(AllocateBlock((length + 2) * sizeof(wchar_t)));
+    if (units_ == nullptr) return;
     for (size_t i = 0; i < length; ++i) units_[i] = static_cast<wchar_t>(folder[i]);
     units_[length] = 0;
   }
-  const wchar_t* c_str() const { return units_.get(); }
+  ~FolderText() { ReleaseBlock(units_); }
+  FolderText(const FolderText&) = delete;
+  FolderText& operator=(const FolderText&) = delete;
+
+  const wchar_t* c_str() const { return units_; }
   // The text followed by "*": a search of every name in the folder.
   const wchar_t* EveryName() {
     units_[length_] = L'*';
     units_[length_ + 1] = 0;
-    return units_.get();
+    return units_;
   }
 
  private:
-  std::unique_ptr<wchar_t[]> units_;
+  wchar_t* units_ = nullptr;
   size_t length_;
 };
 

@@ -42,6 +42,8 @@ void StoreThreadWord(uint64_t word) {
   if (slot != TLS_OUT_OF_INDEXES) TlsSetValue(slot, reinterpret_cast<void*>(word));
 }
 
+void YieldThread() { SwitchToThread(); }
+
 void ReleaseThreadWords() {
   const DWORD slot = g_slot.exchange(TLS_OUT_OF_INDEXES, std::memory_order_acq_rel);
   if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
