@@ -28,8 +28,10 @@ int32_t WholeWalk(const std::string& a, const std::string& b) {
   int32_t result = CompareIdentical;
   while (i < a.size() && j < b.size()) {
     const auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[j]);
+    // clang-format off
     if (cr1 && x == kLF) { ++i, cr1 = false; continue; }
     if (cr2 && y == kLF) { ++j, cr2 = false; continue; }
+    // clang-format on
     if (x != y) {
       if ((x == kCR && y == kLF) || (x == kLF && y == kCR)) result = CompareEqualText;
       else return CompareDifferent;
@@ -78,7 +80,7 @@ struct Stream {
 struct Run {
   FuzzInput* sizes;
   int reads = 0;
-  int fail_at = 0;        // the read (1-based, both streams counted) that fails; 0 none
+  int fail_at = 0;  // the read (1-based, both streams counted) that fails; 0 none
   bool failure_happened = false;
   uint32_t clock = 0, clock_step = 0;
   int reports = 0, abort_at = 0;  // the report (1-based) that answers "abort"; 0 none

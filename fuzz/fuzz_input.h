@@ -21,7 +21,9 @@ class FuzzInput {
   // A value in [low, high].
   uint32_t Range(uint32_t low, uint32_t high) {
     const uint64_t span = uint64_t{high} - low + 1;
+    // clang-format off
     const uint32_t raw = span <= 0x100 ? Byte() : span <= 0x10000 ? U16() : U32();
+    // clang-format on
     return static_cast<uint32_t>(low + raw % span);
   }
   // Up to `n` bytes, fewer when the input ends.
@@ -41,12 +43,12 @@ class FuzzInput {
 }  // namespace pf::fuzz
 
 // A failed check ends the run the way a sanitizer report does, so that libFuzzer keeps the input.
-#define PF_FUZZ_CHECK(condition, ...)                                        \
-  do {                                                                       \
-    if (!(condition)) {                                                      \
+#define PF_FUZZ_CHECK(condition, ...)                                                      \
+  do {                                                                                     \
+    if (!(condition)) {                                                                    \
       std::fprintf(stderr, "check failed at %s:%d: %s: ", __FILE__, __LINE__, #condition); \
-      std::fprintf(stderr, __VA_ARGS__);                                     \
-      std::fprintf(stderr, "\n");                                            \
-      std::abort();                                                          \
-    }                                                                        \
+      std::fprintf(stderr, __VA_ARGS__);                                                   \
+      std::fprintf(stderr, "\n");                                                          \
+      std::abort();                                                                        \
+    }                                                                                      \
   } while (0)

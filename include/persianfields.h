@@ -58,10 +58,14 @@ enum {
 };
 
 /* Flags of a value call. */
+/* clang-format off */
 enum { DelayIfSlow = 1, PassThrough = 2 };
+/* clang-format on */
 
 /* Catalogue: the field count, and the index that names the text comparison. */
+/* clang-format off */
 enum { FieldCount = 26, TextCompareIndex = 10000 };
+/* clang-format on */
 
 /* Dates and times in a value buffer: three unsigned 16-bit numbers, no gap. */
 typedef struct DateValue {

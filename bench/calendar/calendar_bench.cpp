@@ -303,10 +303,12 @@ int main(int argc, char** argv) {
                 100.0 * (1e9 / ours) / 2400.0);
     if (icu > 0.0) std::printf("; %.1fx ICU's %.3g/s", ours / icu, icu);
     if (civil > 0.0) std::printf("; cost %.2fx a bare DaysFromCivil", civil / ours);
+    // clang-format off
     std::printf("\n  goals: >= 1e8/s %s, >= 25x ICU %s, <= 2x DaysFromCivil %s\n",
                 ours >= 1e8 ? "met" : "MISSED",
                 icu <= 0.0 ? "not measured" : ours >= 25.0 * icu ? "met" : "MISSED",
                 civil <= 0.0 ? "not measured" : civil <= 2.0 * ours ? "met" : "MISSED");
+    // clang-format on
   }
   if (std::getenv("PF_BENCH_NO_AGREEMENT") == nullptr) PrintAgreementWithIcu();
   return 0;

@@ -29,7 +29,7 @@ constexpr int32_t GregorianDaysInMonth(int32_t year, int32_t month) noexcept {
 constexpr int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day) noexcept {
   year -= month <= 2 ? 1 : 0;
   const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t year_of_era = year - era * 400;                                    // [0, 399]
+  const int64_t year_of_era = year - era * 400;                                          // [0, 399]
   const int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;  // [0, 365]
   const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * 146097 + day_of_era - 719468;  // 719468: days from 0000-03-01 to 1970-01-01
@@ -45,12 +45,14 @@ struct CivilDate {
 constexpr CivilDate CivilFromDays(int64_t days) noexcept {
   days += 719468;
   const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  // clang-format off
   const int64_t day_of_era = days - era * 146097;                                        // [0, 146096]
   const int64_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;  // [0, 399]
   const int64_t day_of_year =
       day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
   const int64_t mp = (5 * day_of_year + 2) / 153;                             // [0, 11], from March
+  // clang-format on
   const int32_t day = static_cast<int32_t>(day_of_year - (153 * mp + 2) / 5 + 1);
   const int32_t month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
   return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};

@@ -29,8 +29,8 @@ bool SolarHijriToGregorian(int32_t year, int32_t month, int32_t day, GregorianDa
   // (its 33rd year stands alone after eight blocks), and the years before it in its block, the
   // first of which has 366 days.
   const int64_t years = int64_t{year} - kSolarHijriEpochYear;  // [0, 2^31)
-  const int64_t place = years % 33;                              // [0, 32]
-  const int64_t year_of_block = place % 4;                       // [0, 3]
+  const int64_t place = years % 33;                            // [0, 32]
+  const int64_t year_of_block = place % 4;                     // [0, 3]
   int64_t days = years / 33 * kDaysPerSolarHijriCycle + place / 4 * kDaysPerSolarHijriBlock;
   if (year_of_block > 0) days += 366 + 365 * (year_of_block - 1);
   days += DaysBeforeSolarHijriMonth(month) + (day - 1);

@@ -28,7 +28,7 @@ struct SolarHijriDate {
 inline constexpr std::array<int32_t, 12> kSolarHijriMonthLength = {31, 31, 31, 31, 31, 31,
                                                                    30, 30, 30, 30, 30, 29};
 
-inline constexpr int32_t kSolarHijriEpochYear = 979;    // the Solar Hijri year of Gregorian 1600-03-20
+inline constexpr int32_t kSolarHijriEpochYear = 979;       // the Solar Hijri year of Gregorian 1600-03-20
 inline constexpr int32_t kDaysPerSolarHijriCycle = 12053;  // 33 years: 8 x 1461 + 365
 inline constexpr int32_t kDaysPerSolarHijriBlock = 1461;   // 4 years: 366 + 3 x 365
 
@@ -149,12 +149,12 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   // The largest count: wYear 65535 (g 63935, not a leap year), a month past 12, wDay 65535.
   static_assert(365 * 63935 + 63938 / 4 - 640 + 643 / 4 + 365 + 65535 - 80 == 23417599 &&
                 23417599 < (1 << 25));
-  const uint32_t cycle = solar_hijri_detail::CyclesOf(e);          // [0, 1942]: e / 12053
+  const uint32_t cycle = solar_hijri_detail::CyclesOf(e);             // [0, 1942]: e / 12053
   const uint32_t day_of_cycle = e - cycle * kDaysPerSolarHijriCycle;  // [0, 12052]
   // Year of the cycle: blocks of 1461 days hold four years each, and 4 x (day of block) / 1461 is
   // 0 on the block's first 366 days, then 1, 2, 3 on each 365 after; the 33rd year, alone after
   // eight blocks, gives 32. The years before it have 365 days each plus one per leap year.
-  const uint32_t year_of_cycle = 4 * day_of_cycle / kDaysPerSolarHijriBlock;  // [0, 32]
+  const uint32_t year_of_cycle = 4 * day_of_cycle / kDaysPerSolarHijriBlock;                  // [0, 32]
   const uint32_t day_of_year = day_of_cycle - 365 * year_of_cycle - (year_of_cycle + 3) / 4;  // [0, 365]
   const solar_hijri_detail::MonthAndDay month_and_day =
       solar_hijri_detail::kSolarHijriMonthAndDay[day_of_year];
@@ -198,10 +198,10 @@ constexpr bool ConvertsTo(uint16_t year, uint16_t month, uint16_t day, uint16_t 
   GregorianToSolarHijri(&date, &record);
   return date.year == solar_year && date.month == solar_month && date.day == solar_day;
 }
-static_assert(ConvertsTo(1600, 3, 20, 979, 1, 1));    // the epoch: e = 0
-static_assert(ConvertsTo(2013, 1, 9, 1391, 10, 20));  // six months of 31 and three of 30 done
-static_assert(ConvertsTo(2013, 3, 20, 1391, 12, 30)); // Esfand of a leap year
-static_assert(ConvertsTo(1600, 3, 19, 979, 1, 0));    // before the epoch: no valid date
+static_assert(ConvertsTo(1600, 3, 20, 979, 1, 1));     // the epoch: e = 0
+static_assert(ConvertsTo(2013, 1, 9, 1391, 10, 20));   // six months of 31 and three of 30 done
+static_assert(ConvertsTo(2013, 3, 20, 1391, 12, 30));  // Esfand of a leap year
+static_assert(ConvertsTo(1600, 3, 19, 979, 1, 0));     // before the epoch: no valid date
 }  // namespace solar_hijri_detail
 
 }  // namespace pf

@@ -42,11 +42,13 @@ int32_t ReportToHost(void* context, int32_t bytes_since_report) {
 }  // namespace
 
 const CompareFileServices& PlatformCompareServices() {
+  // clang-format off
   static constexpr CompareFileServices kPlatform = {
       platform::AllocateBlock, platform::ReleaseBlock, platform::OpenForSequentialRead,
       platform::ReadBytes,     platform::WaitForBytes, platform::CloseFile,
       platform::TickCount,
   };
+  // clang-format on
   return kPlatform;
 }
 

@@ -20,6 +20,7 @@ namespace pf {
 // operations; tests and fuzz targets pass their own to watch the order of set-up and clean-up or
 // to make any step fail.
 struct CompareFileServices {
+  // clang-format off
   void* (*allocate)(size_t bytes);     // null when memory is short
   void (*release)(void* block);
   platform::File* (*open)(const char16_t* path);  // sequential read, sharing reads; null on failure
@@ -27,6 +28,7 @@ struct CompareFileServices {
   bool (*wait)(platform::File* file, uint32_t milliseconds);  // after kWouldWait only
   void (*close)(platform::File* file);
   uint32_t (*tick_count)();            // milliseconds, wrapping at 2^32
+  // clang-format on
 };
 
 // The platform layer's operations.

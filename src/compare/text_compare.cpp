@@ -46,7 +46,9 @@ inline uint64_t Load8(const uint8_t* p) {
 }
 
 // What became of one read of a piece: bytes, a failure, or an abort answered while it waited.
+// clang-format off
 enum class Piece { kRead, kFailed, kAborted };
+// clang-format on
 
 class ProgressCheck {
  public:

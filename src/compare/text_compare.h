@@ -109,9 +109,9 @@ int32_t CompareTextStreams(const CompareSeam& seam, uint8_t* first_buffer, uint8
 
 // The state of a walk over the pending bytes of both buffers.
 struct WalkState {
-  uint32_t taken[2];     // bytes taken so far from each side's pending bytes
-  bool pending_cr[2];    // the last byte taken on that side in a compared pair was CR
-  int32_t result;        // 1, 100, or 0 once a difference was met
+  uint32_t taken[2];   // bytes taken so far from each side's pending bytes
+  bool pending_cr[2];  // the last byte taken on that side in a compared pair was CR
+  int32_t result;      // 1, 100, or 0 once a difference was met
 };
 
 // Walks `first[taken[0] .. first_count)` against `second[taken[1] .. second_count)` until one
@@ -131,7 +131,9 @@ size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t count);
 // the processor has them, one that uses 32-byte vector instructions (AVX2, with BMI1 and BMI2).
 // The fastest form the processor can run is taken unless a test forces another. Every form leaves
 // exactly the state of the step-by-step walk, so the choice never changes an answer.
+// clang-format off
 enum class WalkPass { kFastest, kPortable, kAvx2 };
+// clang-format on
 
 // Whether this processor (and this build) can run `pass`; kFastest and kPortable always can.
 bool WalkPassAvailable(WalkPass pass);

@@ -51,7 +51,7 @@ enum Field : int32_t {
 };
 
 // The attribute bit that each of the fields 10..16 reports.
-constexpr uint32_t kFlagFieldBits[] = {kAttrArchive, kAttrReadOnly,   kAttrHidden, kAttrSystem,
+constexpr uint32_t kFlagFieldBits[] = {kAttrArchive, kAttrReadOnly, kAttrHidden, kAttrSystem,
                                        kAttrCompressed, kAttrEncrypted, kAttrSparse};
 static_assert(std::size(kFlagFieldBits) == kSparse - kArchive + 1);
 

@@ -96,7 +96,9 @@ uint32_t TickCount();
 // ---- Files -------------------------------------------------------------------------------------
 
 struct File;
+// clang-format off
 enum class StampKind { kCreation, kLastAccess, kLastWrite };
+// clang-format on
 
 // Opens an existing file to change its stamps, kept from every other stamp editor until it is
 // closed (Windows shares it with no other opener; Linux holds an exclusive lock that the next
@@ -111,11 +113,13 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp);
 // null.
 File* OpenForSequentialRead(const char16_t* path);
 
+// clang-format off
 enum class ReadStatus {
   kRead,       // `*count` bytes were placed; 0 means the end of the file
   kFailed,
   kWouldWait,  // a stream (a pipe, a terminal) has no byte yet: nothing was placed
 };
+// clang-format on
 // Reads up to `max` bytes. A regular file is read as usual, waiting for the disk; a stream never
 // keeps the caller waiting: it answers kWouldWait, and WaitForBytes waits for it.
 ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count);

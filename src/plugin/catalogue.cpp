@@ -9,6 +9,7 @@ constexpr const char* kFileTypeUnits = "file|folder|reparse point";
 constexpr const char* kWeekdayUnits = "0|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20";
 }  // namespace
 
+// clang-format off
 const FieldDescriptor FieldCatalogue[FieldCount] = {
     // name                   type            units           flags  sort
     {"name", String, "", 0, 1},                        // 0: the weekday name, not the file's
@@ -38,6 +39,7 @@ const FieldDescriptor FieldCatalogue[FieldCount] = {
     {"PathLenUnicode", Numeric32, "", 0, 1},           // 24
     {"JPG+RAW present", Boolean, "", 0, 0},            // 25
 };
+// clang-format on
 
 std::atomic<int32_t> StopRequested{0};
 

@@ -58,7 +58,7 @@ const CodePoints kMonthError = {0x062E, 0x0637, 0x0627, 0x0020, 0x062F,
                                 0x0631, 0x0020, 0x0645, 0x0627, 0x0647};
 
 TEST(PersianNames, WeekdayTextsCodePointByCodePoint) {
-  const CodePoints* const expected[7] = {&kSunday,   &kMonday, &kTuesday, &kWednesday,
+  const CodePoints* const expected[7] = {&kSunday, &kMonday, &kTuesday, &kWednesday,
                                          &kThursday, &kFriday, &kSaturday};
   for (int day = 0; day < 7; ++day) {
     SCOPED_TRACE(day);
@@ -144,10 +144,12 @@ TEST(PersianNames, NameOfARecord) {
 
 // The first of each month of 1392 and the day before it: the name changes exactly there.
 TEST(PersianNames, MonthChangesOnTheFirst) {
+  // clang-format off
   struct First { int year, month, day; };
   const First kFirsts[12] = {{2013, 3, 21}, {2013, 4, 21}, {2013, 5, 22},  {2013, 6, 22},
                              {2013, 7, 23}, {2013, 8, 23}, {2013, 9, 23},  {2013, 10, 23},
                              {2013, 11, 22}, {2013, 12, 22}, {2014, 1, 21}, {2014, 2, 20}};
+  // clang-format on
   for (int month = 1; month <= 12; ++month) {
     const First& f = kFirsts[month - 1];
     SCOPED_TRACE(month);

@@ -31,7 +31,9 @@ class HeldForWriting {
 bool CanMakePipes();
 class PipeWriter {
  public:
+  // clang-format off
   enum Pace { kAtOnce, kSlowly, kHoldOpenSilently };
+  // clang-format on
   PipeWriter(const std::string& path, std::string bytes, Pace pace = kAtOnce);
   ~PipeWriter();
   bool ok() const { return ok_; }

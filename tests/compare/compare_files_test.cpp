@@ -200,9 +200,9 @@ struct FakeSystem {
   std::map<std::u16string, std::string> files;
   std::string log;
   int allocations = 0;
-  int fail_allocation = -1;      // 0-based
-  std::u16string fail_open;      // this path does not open
-  int fail_read = -1;            // the n-th read over both files, 0-based
+  int fail_allocation = -1;  // 0-based
+  std::u16string fail_open;  // this path does not open
+  int fail_read = -1;        // the n-th read over both files, 0-based
   int reads = 0;
   uint32_t clock = 0;
   uint32_t clock_step = 0;
@@ -269,7 +269,7 @@ uint32_t FakeTicks() {
   return now;
 }
 constexpr CompareFileServices kFake = {FakeAllocate, FakeRelease, FakeOpen, FakeRead,
-                                       FakeWait,     FakeClose,   FakeTicks};
+                                       FakeWait, FakeClose, FakeTicks};
 
 int32_t g_reports = 0;
 int32_t AbortingCallback(int32_t) {

@@ -249,9 +249,11 @@ TEST(TextCompareStreams, WholePiecesGiveTheExpectedResult) {
 TEST(TextCompareStreams, ResultDoesNotDependOnReadSizes) {
   std::vector<TextCase> cases = AllCases();
   for (auto& c : RandomCases(150, 2026)) cases.push_back(std::move(c));
+  // clang-format off
   const std::vector<std::vector<uint32_t>> patterns = {
       {1},      {2},         {3},         {7},        {4096},           {32768},
       {131072}, {131071, 1}, {1, 131072}, {32767, 1}, {5000, 131072, 3}};
+  // clang-format on
   Harness h;
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -476,7 +478,9 @@ TEST(TextCompareStreams, ACountAboveTheAskedSizeIsAFailedRead) {
       auto* s = static_cast<Source*>(context);
       ++s->reads;
       std::memset(into, 'a', max);
+      // clang-format off
       *count = s->reads > 3 ? 0 : s->lies && s->reads == 2 ? max + 40000 : max;
+      // clang-format on
       return SourceRead::kBytes;
     }
   };

@@ -38,7 +38,9 @@ bool CreationStampSettable();
 // false and the tests that need one skip.
 class HeldOpen {
  public:
+  // clang-format off
   enum class Access { kRead, kWrite };
+  // clang-format on
   HeldOpen(const std::string& path, Access access);
   ~HeldOpen();
   HeldOpen(const HeldOpen&) = delete;

@@ -23,8 +23,8 @@ struct SeamCase {
   Script script;
   int32_t index;
   bool null_path;
-  DateValue date;    // for the even fields
-  TimeValue time;    // for the odd fields
+  DateValue date;  // for the even fields
+  TimeValue time;  // for the odd fields
   bool null_value;
   int32_t expected;
   const char* calls;  // O open, R read, L to local, S to stamp, W write, C close
@@ -66,7 +66,7 @@ class Seam : public ::testing::TestWithParam<SeamCase> {};
 TEST_P(Seam, CallsAndResult) {
   const SeamCase& row = GetParam();
   test::Expect(row.script);
-  const void* value = row.null_value ? nullptr
+  const void* value = row.null_value       ? nullptr
                       : row.index % 2 == 0 ? static_cast<const void*>(&row.date)
                                            : static_cast<const void*>(&row.time);
   EXPECT_EQ(SetFieldValue(row.null_path ? nullptr : u"C:\\a.txt", row.index, value), row.expected);
@@ -114,6 +114,7 @@ struct SolarHijriSeamCase {
   DateValue typed;
   DateValue sent;  // year 0: refused before the file is opened
 };
+// clang-format off
 const SolarHijriSeamCase kSolarHijriSeamCases[] = {
     {{1391, 10, 20}, {2013, 1, 9}},   {{1403, 12, 30}, {2025, 3, 20}}, {{1404, 1, 1}, {2025, 3, 21}},
     {{1403, 2, 31}, {2024, 5, 20}},   {{979, 10, 12}, {1601, 1, 1}},   {{1600, 12, 29}, {2222, 3, 20}},
@@ -122,6 +123,7 @@ const SolarHijriSeamCase kSolarHijriSeamCases[] = {
     {{1403, 1, 0}, {0, 0, 0}},        {{0, 1, 1}, {0, 0, 0}},          {{978, 1, 1}, {0, 0, 0}},
     {{1601, 1, 1}, {1601, 1, 1}},  // from 1601 on, Gregorian as it stands
 };
+// clang-format on
 
 TEST(EditSeam, SolarHijriDateBecomesItsGregorianDate) {
   for (const SolarHijriSeamCase& row : kSolarHijriSeamCases) {

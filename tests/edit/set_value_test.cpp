@@ -228,8 +228,10 @@ TEST_F(EditTest, UnreadParametersHaveNoEffect) {
 
 // ---- Calls that must change nothing -----------------------------------------------------------
 
+// clang-format off
 enum class Target { kNull, kEmpty, kFile, kMissing, kFolder, kReadOnly, kHeldForRead, kHeldForWrite };
 enum class Value { kNull, kDate, kTime };
+// clang-format on
 
 struct RefusalCase {
   const char* name;
@@ -295,7 +297,9 @@ TEST_P(Refusal, ChangesNothing) {
 
   const OddlyPlaced date(2014, 2, 3);
   const OddlyPlaced time(8, 9, 10);
+  // clang-format off
   const void* value = row.value == Value::kDate ? date.get() : row.value == Value::kTime ? time.get() : nullptr;
+  // clang-format on
 
   if (row.target == Target::kReadOnly) ASSERT_TRUE(test::SetReadOnly(path_, true));
   {
@@ -397,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalendarValue, ::testing::ValuesIn(kCalendarCase
 struct SolarHijriCase {
   const char* name;
   int32_t index;
-  uint16_t year, month, day;  // typed, Solar Hijri
+  uint16_t year, month, day;                           // typed, Solar Hijri
   int gregorian_year, gregorian_month, gregorian_day;  // 0: refused, nothing changes
 };
 const SolarHijriCase kSolarHijriCases[] = {
@@ -426,7 +430,9 @@ TEST_P(SolarHijriValue, WrittenAsItsGregorianDateOrRefused) {
   const bool valid = row.gregorian_year != 0;
   if (valid && row.index == 2 && !test::CreationStampSettable())
     GTEST_SKIP() << "the platform keeps no creation stamp that is set";
+  // clang-format off
   const Ymdhms was = row.index == 2 ? kCreationAt : row.index == 4 ? kLastWriteAt : kLastAccessAt;
+  // clang-format on
   const uint64_t expected = Local(Ymdhms{row.gregorian_year, row.gregorian_month, row.gregorian_day,
                                          was.hour, was.minute, was.second, was.ms});
   if (valid) {
@@ -449,7 +455,9 @@ TEST_P(SolarHijriValue, WrittenAsItsGregorianDateOrRefused) {
   } else {
     ASSERT_EQ(result, ResultSetDone);
     Stamps want = before;
+    // clang-format off
     (row.index == 2 ? want.creation : row.index == 4 ? want.last_write : want.last_access) = expected;
+    // clang-format on
     if (test::UnderWine() && row.index == 4) want.creation = after.creation;  // mirrors last write
     ExpectSameStamps(want, after);
   }

@@ -114,8 +114,10 @@ TEST_F(BufferBounds, FixedLayoutsNeedTheirWholeSize) {
     int32_t field;
     size_t size;
   };
+  // clang-format off
   const Case cases[] = {{1, 8}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}, {8, 4},
                         {10, 4}, {12, 4}, {16, 4}, {20, 4}, {22, 4}, {23, 4}, {24, 4}};
+  // clang-format on
   for (const Case& c : cases) {
     for (int32_t capacity = 0; capacity <= 16; ++capacity) {
       SCOPED_TRACE("field " + std::to_string(c.field) + " capacity " + std::to_string(capacity));

@@ -16,8 +16,10 @@ TEST(VersionAsNumber, MinorBecomesAFractionBelowOne) {
     uint16_t major, minor;
     double expected;
   };
+  // clang-format off
   const Case cases[] = {{6, 0, 6.0},    {6, 1, 6.1},    {6, 5, 6.5},   {6, 10, 6.1},       {6, 12, 6.12},
                         {6, 100, 6.1},  {6, 65535, 6.65535}, {0, 9, 0.9}, {65535, 1, 65535.1}};
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(VersionAsNumber(c.major, c.minor), c.expected) << c.major << "." << c.minor;
   }
@@ -50,8 +52,8 @@ SYSTEMTIME Day(int year, int month, int day) {
 
 TEST(GregorianDayOfYear, LeapRules) {
   EXPECT_EQ(GregorianDayOfYear(Day(2013, 1, 1)), 1);
-  EXPECT_EQ(GregorianDayOfYear(Day(2000, 3, 1)), 61);   // divisible by 400
-  EXPECT_EQ(GregorianDayOfYear(Day(1900, 3, 1)), 60);   // divisible by 100 only
+  EXPECT_EQ(GregorianDayOfYear(Day(2000, 3, 1)), 61);  // divisible by 400
+  EXPECT_EQ(GregorianDayOfYear(Day(1900, 3, 1)), 60);  // divisible by 100 only
   EXPECT_EQ(GregorianDayOfYear(Day(2024, 3, 1)), 61);
   EXPECT_EQ(GregorianDayOfYear(Day(2023, 3, 1)), 60);
   EXPECT_EQ(GregorianDayOfYear(Day(2024, 2, 29)), 60);

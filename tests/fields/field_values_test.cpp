@@ -26,13 +26,13 @@ constexpr int64_t kTicksPerMinute = 60LL * 10'000'000;
 
 // The Persian names by code point: weekdays from Sunday, months from Farvardin.
 const std::u16string kWeekdayNames[7] = {
-    u"\u06CC\u06A9\u0634\u0646\u0628\u0647",        // yekshanbe
-    u"\u062F\u0648\u0634\u0646\u0628\u0647",        // doshanbe
-    u"\u0633\u0647\u200F\u0634\u0646\u0628\u0647",  // seshanbe, with its right-to-left mark
+    u"\u06CC\u06A9\u0634\u0646\u0628\u0647",              // yekshanbe
+    u"\u062F\u0648\u0634\u0646\u0628\u0647",              // doshanbe
+    u"\u0633\u0647\u200F\u0634\u0646\u0628\u0647",        // seshanbe, with its right-to-left mark
     u"\u0686\u0647\u0627\u0631\u0634\u0646\u0628\u0647",  // chaharshanbe
-    u"\u067E\u0646\u062C\u0634\u0646\u0628\u0647",  // panjshanbe
-    u"\u062C\u0645\u0639\u0647",                    // jome
-    u"\u0634\u0646\u0628\u0647",                    // shanbe
+    u"\u067E\u0646\u062C\u0634\u0646\u0628\u0647",        // panjshanbe
+    u"\u062C\u0645\u0639\u0647",                          // jome
+    u"\u0634\u0646\u0628\u0647",                          // shanbe
 };
 const std::u16string kMonthNames[12] = {
     u"\u0641\u0631\u0648\u0631\u062F\u06CC\u0646",        // farvardin
@@ -279,7 +279,7 @@ TEST_F(FieldValues, CreationDateTimeAndNames) {
     GTEST_SKIP() << "Wine keeps no creation stamp that SetFileTime sets";
   }
   const uint64_t wanted = test::UtcTicks(2012, 3, 20, 12, 0, 0);  // a Tuesday, 1391-01-01
-  test::SetStamps(file, wanted, 0, 0);                             // takes where the platform can
+  test::SetStamps(file, wanted, 0, 0);                            // takes where the platform can
   test::Stamps stamps{};
   ASSERT_TRUE(test::GetStamps(file, &stamps));
   const SYSTEMTIME local = LocalOf(stamps.creation);
@@ -356,11 +356,13 @@ TEST_F(FieldValues, AttributeFlagsWriteTheBitItself) {
     int32_t field;
     int32_t expected;
   };
+  // clang-format off
   const Case cases[] = {
       {&plain, 10, 0x20},  {&plain, 11, 0},   {&plain, 12, 0},  {&plain, 13, 0},
       {&plain, 14, 0},     {&plain, 15, 0},   {&plain, 16, 0},  {&hidden, 12, 2},
       {&read_only, 11, 1}, {&hidden, 11, 0},  {&folder, 14, 0}, {&folder, 12, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.path + " field " + std::to_string(c.field));
     ValueBuffer buffer;
@@ -512,8 +514,8 @@ TEST_F(FieldValues, PathLengthsNeedNoLookup) {
   };
   const Case cases[] = {
       {u"C:\\a.txt", 8, 8},
-      {u"/no/such/\u0641\u0627\u06CC\u0644.txt", 17, 21},           // four Persian letters, two bytes each
-      {u"/no/such/\U0001F600.txt", 15, 17},                             // a surrogate pair: 2 units, 4 bytes
+      {u"/no/such/\u0641\u0627\u06CC\u0644.txt", 17, 21},  // four Persian letters, two bytes each
+      {u"/no/such/\U0001F600.txt", 15, 17},                // a surrogate pair: 2 units, 4 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(test::U8(c.path));

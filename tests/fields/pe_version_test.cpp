@@ -32,15 +32,15 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 constexpr size_t kPeAt = 0x40;
 constexpr size_t kCoffAt = kPeAt + 4;
 constexpr size_t kOptionalAt = kCoffAt + 20;
-constexpr size_t kRawAt = 0x200;        // the resource section in the file
-constexpr uint32_t kRsrcRva = 0x1000;   // and in memory
+constexpr size_t kRawAt = 0x200;       // the resource section in the file
+constexpr uint32_t kRsrcRva = 0x1000;  // and in memory
 constexpr size_t kLevel2 = 0x18, kLevel3 = 0x30, kDataEntry = 0x48, kVersionInfo = 0x58;
 constexpr size_t kVersionInfoSize = 92;
 constexpr size_t kRsrcSize = kVersionInfo + kVersionInfoSize;
 
 struct Layout {
-  size_t directories;    // data directories, from the image start
-  size_t count;          // NumberOfRvaAndSizes
+  size_t directories;  // data directories, from the image start
+  size_t count;        // NumberOfRvaAndSizes
   size_t section_table;
 };
 
@@ -56,8 +56,8 @@ Bytes BuildImage(bool pe32_plus, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
   Put32(image, 0x3C, kPeAt);
   std::memcpy(&image[kPeAt], "PE\0\0", 4);
   Put16(image, kCoffAt, pe32_plus ? 0x8664 : 0x14C);
-  Put16(image, kCoffAt + 2, 1);                        // one section
-  Put16(image, kCoffAt + 16, pe32_plus ? 240 : 224);   // SizeOfOptionalHeader
+  Put16(image, kCoffAt + 2, 1);                       // one section
+  Put16(image, kCoffAt + 16, pe32_plus ? 240 : 224);  // SizeOfOptionalHeader
   Put16(image, kOptionalAt, pe32_plus ? 0x20B : 0x10B);
   const Layout layout = LayoutOf(pe32_plus);
   Put32(image, layout.count, 16);

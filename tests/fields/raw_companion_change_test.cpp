@@ -20,7 +20,9 @@ namespace {
 using test::GetValue;
 using test::ValueBuffer;
 
+// clang-format off
 enum class Change { kNone, kCreate, kRename, kRemove };
+// clang-format on
 
 struct Step {
   Change change;

@@ -38,9 +38,11 @@ constexpr unsigned char kFill = 0xA5;
 constexpr size_t kGuardBytes = 32;
 constexpr size_t kLargestValue = 64;  // the real buffer behind a huge capacity
 
+// clang-format off
 const int32_t kFieldIndexes[] = {-5, -4, -3, -2, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
                                  27, 28, 29, 30, TextCompareIndex, INT_MIN, INT_MAX};
+// clang-format on
 const int32_t kCapacities[] = {0, 1, 2, 3, 5, 9, -1, -2, INT_MIN, INT_MAX};
 const int32_t kFlagSets[] = {0, DelayIfSlow, PassThrough, DelayIfSlow | PassThrough, 4, -1};
 
@@ -152,7 +154,9 @@ std::vector<NamedPath> BadPaths(const Fixture& f) {
     while (p.size() + 2 + 13 < n) p += sep + u".";
     add("dotted " + std::to_string(n), p + sep + u"IMG_0001.JPG");
   }
+  // clang-format off
   add("lone high surrogate", dir + sep + u"a\xD800" u"b.txt");
+  // clang-format on
   add("lone low surrogate", dir + sep + u"\xDC00.txt");
   add("high surrogate at the end", dir + sep + u"file.txt\xD800");
   add("reversed pair", dir + sep + u"\xDC00\xD800.JPG");
@@ -277,12 +281,14 @@ TEST_F(BadInput, EditCalls) {
   const TimeValue bad_hour{24, 0, 0};
   unsigned char ones[8];
   std::memset(ones, 0xFF, sizeof ones);
+  // clang-format off
   struct Value { const char* name; const void* bytes; bool valid_date; bool valid_time; };
   const Value values[] = {{"date", &date, true, false},          {"time", &time, false, true},
                           {"month 13", &bad_month, false, false}, {"year 1402", &persian_year, true, false},
                           {"1402-12-30", &no_persian_day, false, false},
                           {"hour 24", &bad_hour, false, false},   {"all ones", ones, false, false},
                           {"null", nullptr, false, false}};
+  // clang-format on
   const std::set<int32_t> kCodes = {ResultSetDone, ResultNoSuchField, ResultFileError};
   const test::Stamps original = [&] { test::Stamps s{}; test::GetStamps(f.file, &s); return s; }();
   long calls = 0, faults = 0, edits = 0;
@@ -318,7 +324,9 @@ TEST_F(BadInput, EditCalls) {
               edited = fixture;
             }
           }
+          // clang-format off
           stamp = index <= 3 ? 0 : index <= 5 ? 2 : 1;
+          // clang-format on
           ++edits;
         }
         const auto after = SnapshotAll(f, false);
@@ -403,6 +411,7 @@ TEST_F(BadInput, CatalogueCopies) {
         std::string problem;
         const bool field = i >= 0 && i < FieldCount;
         if (!field && i != TextCompareIndex && type != NoMoreFields) problem += "an entry for " + std::to_string(i) + "; ";
+        // clang-format off
         for (const auto* buffer : {&name, &units}) {
           const std::vector<unsigned char>& b = *buffer;
           for (size_t k = real; k < b.size(); ++k)
@@ -422,6 +431,7 @@ TEST_F(BadInput, CatalogueCopies) {
               if (b[k] != kFill) { problem += "written after the terminator; "; break; }
           }
         }
+        // clang-format on
         if (!problem.empty()) {
           ++faults;
           ADD_FAILURE() << "index " << i << " size " << size << ": " << problem;

@@ -64,9 +64,11 @@ bool AsciiEqualNoCase(const std::u16string& a, const std::u16string& b) {
 }  // namespace
 
 const char* OpName(Op op) {
+  // clang-format off
   static const char* const kNames[] = {"FindEntry",        "SearchFirst", "SearchNext",  "StampToLocal", "LocalToStamp",
                                        "OpenForStampEdit", "ReadStamp",   "WriteStamp",  "OpenForRead",  "ReadBytes",
                                        "Allocate",         "ReadVersion", "FolderStamp", "ListFolder"};
+  // clang-format on
   return kNames[static_cast<int>(op)];
 }
 

@@ -50,10 +50,10 @@ struct FakeEntry {
 
 struct Counters {
   int calls[kOpCount] = {};
-  int open_files = 0;     // opened and not yet closed
-  int open_searches = 0;  // started and not yet closed
-  int live_blocks = 0;    // allocated and not yet released
-  int stamp_writes = 0;   // successful stamp writes
+  int open_files = 0;         // opened and not yet closed
+  int open_searches = 0;      // started and not yet closed
+  int live_blocks = 0;        // allocated and not yet released
+  int stamp_writes = 0;       // successful stamp writes
   int closes_of_unknown = 0;  // CloseFile/SearchClose/ReleaseBlock of something never handed out
 };
 

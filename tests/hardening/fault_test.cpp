@@ -103,7 +103,9 @@ std::string Ascii(const char16_t* text) {
   return out.size() > 40 ? "..." + out.substr(out.size() - 20) : out;
 }
 
+// clang-format off
 enum class Kind { kGet, kSet, kCompare };
+// clang-format on
 
 struct Scenario {
   std::string name;
@@ -145,8 +147,10 @@ std::vector<Scenario> Scenarios() {
         if (op == Op::kFolderStamp || op == Op::kListFolder) return {Boolean};
         // A long path's working copy (the first block), or a block of a folder snapshot: then the
         // folder is searched as without one.
+        // clang-format off
         if (op == Op::kAllocate) return nth == 1 ? std::set<int32_t>{ResultFileError, Boolean} : std::set<int32_t>{Boolean};
         return AnyGetResult();  // a stamp that cannot be converted: ours to choose, but documented
+        // clang-format on
       };
       all.push_back(s);
     }
@@ -167,7 +171,9 @@ std::vector<Scenario> Scenarios() {
     all.push_back(s);
   }
   // Comparisons: equal text with mixed line ends (both passes), a file with itself, a difference.
+  // clang-format off
   struct Pair { const char* name; const char16_t* a; const char16_t* b; int32_t expected; };
+  // clang-format on
   for (const Pair& p : {Pair{"lf vs crlf", u"/d/a.txt", u"/d/b.txt", CompareEqualText},
                         Pair{"crlf vs lf", u"/d/b.txt", u"/d/a.txt", CompareEqualText},
                         Pair{"same", u"/d/a.txt", u"/d/c.txt", CompareIdentical},
@@ -277,7 +283,9 @@ TEST(FaultInjection, AbortAtEveryReport) {
 
 // Calls that the interface answers without the file system make no platform call at all.
 TEST(FaultInjection, CallsThatNeedNoFileSystemMakeNoPlatformCall) {
+  // clang-format off
   struct Case { const char* name; std::function<void()> call; };
+  // clang-format on
   char name[64], units[64];
   unsigned char value[64];
   const Case cases[] = {

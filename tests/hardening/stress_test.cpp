@@ -50,7 +50,7 @@ struct Fixture {
     test::MakeDir(values + sep + "sub.RAW");
     value_paths.push_back(U16(values + sep + "sub.RAW"));
     value_paths.push_back(U16(values + sep + "missing.txt"));
-    value_paths.push_back(U16(test::PluginPath()));  // a program with a version resource on Windows
+    value_paths.push_back(U16(test::PluginPath()));        // a program with a version resource on Windows
     for (size_t i = 0; i + 2 < value_paths.size(); ++i) {  // not the folder's own entry, not missing
       const std::string path = test::U8(value_paths[i]);
       test::SetStamps(path, initial, initial + 10'000'000, initial + 20'000'000);
@@ -191,7 +191,6 @@ std::vector<std::string> RunScript(const Fixture& f, int t, std::vector<int32_t>
   }
   return answers;
 }
-
 
 TEST(Stress, EightThreadsGetTheAnswersOfOne) {
   Fixture f;

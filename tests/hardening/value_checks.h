@@ -15,18 +15,20 @@ namespace pf {
 // The type a successful value call of `index` under `flags` must return.
 inline int32_t ReturnedType(int32_t index, int32_t flags) {
   if (flags & PassThrough) return NumericFloat;
+  // clang-format off
   static const int32_t kTypes[FieldCount] = {
       WideString, Numeric64, Date,    Time,         Date,    Time,         Date,           Time,
       Numeric32,  WideString, Boolean, Boolean,             Boolean, Boolean,      Boolean,        Boolean,
       Boolean,    WideString, NumericFloat, MultipleChoice, Numeric32, WideString, Numeric32,      Numeric32,
       Numeric32,  Boolean};
+  // clang-format on
   return kTypes[index];
 }
 
 // Checks one value call's answer against the buffer it was given; returns "" when it is sound.
 inline std::string CheckValueAnswer(int32_t index, int32_t flags, int32_t capacity, int32_t result,
-                             const std::vector<unsigned char>& buffer, const std::vector<unsigned char>& given,
-                             size_t real) {
+                                    const std::vector<unsigned char>& buffer, const std::vector<unsigned char>& given,
+                                    size_t real) {
   static const std::set<int32_t> kCodes = {Numeric32, Numeric64, NumericFloat, Date, Time, Boolean,
                                            MultipleChoice, WideString, ResultDelayed, ResultNoSuchField,
                                            ResultFileError, ResultOnDemand};

@@ -152,8 +152,10 @@ TEST(Catalogue, StopAndDefaultsTouchNothing) {
 }
 
 TEST(CopyNarrowBounded, CopiesPrefixAndTerminatorOnly) {
+  // clang-format off
   struct Case { const char* source; int32_t count; const char* expected; };
   const Case cases[] = {{"abc", 5, "abc"}, {"abc", 3, "abc"}, {"abc", 2, "ab"}, {"abc", 0, ""}, {"", 4, ""}};
+  // clang-format on
   for (const Case& c : cases) {
     char buffer[8];
     std::memset(buffer, 'X', sizeof buffer);

@@ -10,10 +10,12 @@ namespace pf::platform {
 namespace {
 
 TEST(DeviceNames, ReservedNamesInEveryForm) {
+  // clang-format off
   const char16_t* const names[] = {
       u"CON",     u"PRN",     u"AUX",      u"NUL",       u"COM0",      u"COM1",  u"COM9",  u"LPT0",
       u"LPT1",    u"LPT9",    u"COM\u00B9", u"COM\u00B2", u"COM\u00B3", u"LPT\u00B9", u"LPT\u00B2", u"LPT\u00B3",
       u"CONIN$",  u"CONOUT$", u"con",      u"nUl",       u"com1",      u"lpt3",  u"conin$", u"ConOut$"};
+  // clang-format on
   // What may follow the name in the last component.
   const char16_t* const tails[] = {u"", u".", u"..", u" ", u"  ", u".txt", u" .txt", u"  .tar.gz", u". .",
                                    u":", u".txt:stream", u" . "};
@@ -31,6 +33,7 @@ TEST(DeviceNames, ReservedNamesInEveryForm) {
 }
 
 TEST(DeviceNames, NamespacesOfTheSystem) {
+  // clang-format off
   const char16_t* const paths[] = {
       u"\\\\.\\COM1",          u"\\\\.\\C:\\data\\file.txt",   u"//./nul",
       u"\\\\.\\pipe\\name",    u"\\\\.\\PhysicalDrive0",       u"\\\\.",
@@ -40,6 +43,7 @@ TEST(DeviceNames, NamespacesOfTheSystem) {
       u"\\\\?\\pipe\\name",    u"\\\\?\\C:",                   u"\\\\?\\",
       u"\\\\?",                u"\\\\?\\UNC\\",                u"\\\\?\\Volume{0a1b2c3d-0000-0000-0000-000000000000}",
       u"//?/C:/data/file.txt", u"\\\\?\\HarddiskVolume1\\file.txt"};
+  // clang-format on
   for (const char16_t* path : paths) {
     const std::u16string p = path;
     EXPECT_TRUE(NamesDevice(path)) << std::string(p.begin(), p.end());

@@ -31,6 +31,7 @@ SYSTEMTIME Record(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms
 }
 
 TEST(CivilTime, KnownStamps) {
+  // clang-format off
   struct Case { uint64_t ticks; SYSTEMTIME expected; int day_of_week; };
   const Case cases[] = {
       {0, Record(1601, 1, 1), 1},                                        // the epoch, a Monday
@@ -39,6 +40,7 @@ TEST(CivilTime, KnownStamps) {
       {test::UtcTicks(2000, 2, 29, 23, 59, 59, 999), Record(2000, 2, 29, 23, 59, 59, 999), 2},
       {test::UtcTicks(30827, 12, 31, 23, 59, 59, 999), Record(30827, 12, 31, 23, 59, 59, 999), 5},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
     SYSTEMTIME got{};
@@ -72,12 +74,14 @@ TEST(CivilTime, RoundTripDropsOnlyTheSubMillisecond) {
 }
 
 TEST(CivilTime, InvalidRecordsAreRefused) {
+  // clang-format off
   const SYSTEMTIME invalid[] = {
       Record(1600, 12, 31), Record(30828, 1, 1), Record(2013, 0, 1), Record(2013, 13, 1),
       Record(2013, 2, 29),  Record(1900, 2, 29), Record(2013, 4, 31), Record(2013, 1, 0),
       Record(2013, 1, 1, 24), Record(2013, 1, 1, 0, 60), Record(2013, 1, 1, 0, 0, 60),
       Record(2013, 1, 1, 0, 0, 0, 1000),
   };
+  // clang-format on
   for (const SYSTEMTIME& t : invalid) {
     uint64_t ticks = 12345;
     EXPECT_FALSE(IsValidSystemTime(t)) << t.wYear << "-" << t.wMonth << "-" << t.wDay << " " << t.wHour;
@@ -199,9 +203,11 @@ TEST_F(PlatformFiles, PosixAttributes) {
   test::WriteFile(dir.Join(".hidden"), "x");
   test::WriteFile(dir.Join("target.txt"), "x");
   ASSERT_TRUE(test::MakeDir(dir.Join("folder")));
+  // clang-format off
   ASSERT_EQ(std::system(("ln -s target.txt " + dir.Join("file-link") + " && ln -s folder " + dir.Join("dir-link") +
                          " && truncate -s 10M " + dir.Join("sparse")).c_str()), 0);
   struct Case { const char* name; uint32_t set; uint32_t clear; };
+  // clang-format on
   const Case cases[] = {
       {".hidden", kAttrHidden | kAttrArchive, kAttrDirectory},
       {"target.txt", kAttrArchive, kAttrHidden | kAttrSparse | kAttrReparsePoint},
@@ -223,10 +229,12 @@ TEST(NarrowLength, CountsBytesOfTheNarrowCodePage) {
   EXPECT_EQ(platform::NarrowLength(u"C:\\abc.txt"), 10);
   EXPECT_EQ(platform::NarrowLength(u""), 0);
   if (!test::IsWindows()) {
+    // clang-format off
     EXPECT_EQ(platform::NarrowLength(u"/\u062f\u06cc"), 5);        // two 2-byte letters
     EXPECT_EQ(platform::NarrowLength(u"\U0001F600"), 4);           // a surrogate pair is one code point
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
     EXPECT_EQ(platform::NarrowLength(lone), 5);                    // counted as U+FFFD
+    // clang-format on
   }
 }
 

@@ -33,7 +33,6 @@ std::vector<int32_t> SequenceOfSeed(uint32_t seed) {
   return out;
 }
 
-
 int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }

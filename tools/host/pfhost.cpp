@@ -279,8 +279,8 @@ struct Field {
 };
 
 struct Catalogue {
-  std::vector<Field> fields;      // indices 0, 1, 2, ... up to the first NoMoreFields
-  bool has_compare = false;       // whether index TextCompareIndex names a comparison
+  std::vector<Field> fields;  // indices 0, 1, 2, ... up to the first NoMoreFields
+  bool has_compare = false;   // whether index TextCompareIndex names a comparison
   std::string compare_name;
   std::string detect_string;
 };
@@ -487,7 +487,9 @@ int ListCatalogue(const Catalogue& catalogue) {
     std::string flags = std::to_string(field.flags);
     if ((field.flags & 1) != 0) flags += " editable";
     if ((field.flags & 14) != 0) flags += " code " + std::to_string(field.flags & 14);
+    // clang-format off
     const char* sort = field.sort_order == 1 ? "ascending" : field.sort_order == -1 ? "descending" : "none";
+    // clang-format on
     rows.push_back({std::to_string(field.index), field.name,
                     std::to_string(field.type) + " " + TypeName(field.type),
                     field.unit_list.empty() ? "-" : field.unit_list, flags, sort});
@@ -625,7 +627,9 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
 
 // Which calendar a typed date is read in: by its year (Solar Hijri up to 1600, Gregorian from
 // 1601, as the plug-in itself reads an edit), or the one an option insists on.
+// clang-format off
 enum class Calendar { kByYear, kSolarHijri, kGregorian };
+// clang-format on
 
 bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::string* error) {
   const std::vector<std::string> parts = Split(text, "-/");

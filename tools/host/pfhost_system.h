@@ -14,7 +14,9 @@ namespace pf::host {
 // the exit status.
 int RunHost(const std::vector<std::string>& args);
 
+// clang-format off
 enum class Stream { Out, Err };
+// clang-format on
 
 // Writes UTF-8 text to standard output or standard error: through the console's wide-character
 // interface where the stream is a Windows console, as bytes otherwise.
@@ -23,7 +25,9 @@ void Write(Stream stream, std::string_view utf8);
 // True when the stream is an interactive terminal (or console).
 bool IsTerminal(Stream stream);
 
+// clang-format off
 enum class PathKind { Missing, File, Folder };
+// clang-format on
 PathKind ProbePath(const std::string& path);
 
 // The names of the entries of `folder` ("." and ".." left out), in no particular order. False

@@ -20,7 +20,9 @@ int32_t NextCodePoint(const char16_t* text, size_t* i) {
   return u;
 }
 
+// clang-format off
 int Utf8Units(int32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+// clang-format on
 
 }  // namespace
 

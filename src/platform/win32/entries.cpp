@@ -18,7 +18,9 @@ const char16_t* SkipLongPathPrefix(const char16_t* path) {
 bool HasWildcard(const char16_t* path) {
   for (path = SkipLongPathPrefix(path); *path != 0; ++path) {
     switch (*path) {
+      // clang-format off
       case u'*': case u'?': case u'<': case u'>': case u'"': return true;
+      // clang-format on
       default: break;
     }
   }
