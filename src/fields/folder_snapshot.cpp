@@ -18,7 +18,9 @@ constexpr char16_t FoldAscii(char16_t unit) {
 }
 
 // The kinds of name ending that count, the last four units of a name.
+// clang-format off
 enum class Ending { kOther, kJpeg, kRaw };
+// clang-format on
 
 // The ending as a lookup of the name sees it: folded by the folder's case rule.
 Ending LookupEnding(const char16_t* folded, size_t length) {

@@ -230,7 +230,7 @@ int32_t RawCompanionValue(const char16_t* path, size_t length, void* value) {
   if (!copy.valid()) return ResultFileError;
   size_t start = dot;
   while (start > 0 && !IsSeparator(path[start - 1])) --start;
-  const Question question{path, platform::FolderPartLength(path, dot),   dot, path + start, dot - start,
+  const Question question{path, platform::FolderPartLength(path, dot), dot, path + start, dot - start,
                           jpeg, SpellingsOf(extension, extension_length)};
   const bool present = IsPresent(question, copy);
   const int32_t answer = present ? 1 : 0;
