@@ -245,10 +245,18 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
-// The processor's answer, asked once: it cannot change while the process runs.
+// The processor's answer, kept after the first ask: 0 not asked yet, 1 no, 2 yes. It cannot change
+// while the process runs, so two threads that ask first at once keep the same answer. (Not a
+// function-local static: its guard would bring the runtime's locks and exceptions into the DLL.)
+std::atomic<int> g_avx2_known{0};
+
 bool Avx2Available() {
-  static const bool available = ProcessorHasAvx2();
-  return available;
+  int known = g_avx2_known.load(std::memory_order_relaxed);
+  if (known == 0) {
+    known = ProcessorHasAvx2() ? 2 : 1;
+    g_avx2_known.store(known, std::memory_order_relaxed);
+  }
+  return known == 2;
 }
 
 // The form a test forced, or kFastest. Every form leaves the same state from the same bytes (the
