@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "plugin_library.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -235,32 +236,12 @@ BENCHMARK(BM_RawCompanionLone)->Arg(10000);
 BENCHMARK(BM_LstatNoTwins)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_RawCompanionNoTwins)->Arg(10000)->Arg(100000);
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* title, const std::string& over, const std::string& under) const {
-    const auto a = real_.find(over), b = real_.find(under);
-    if (a == real_.end() || b == real_.end() || b->second <= 0 || cpu_.at(under) <= 0) return;
-    std::printf("%-50s real %7.2fx  cpu %7.2fx  (%s / %s)\n", title, a->second / b->second,
-                cpu_.at(over) / cpu_.at(under), over.c_str(), under.c_str());
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Collector reporter;
+  pf::RatioReporter reporter(50);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios, time per call against a bare lstat of the same files:\n");
   reporter.Ratio("date field, 100,000 files (goal <= 1.15x)", "BM_WriteDateAll/50000", "BM_LstatAll/50000");

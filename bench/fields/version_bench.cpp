@@ -32,6 +32,7 @@
 
 #include "persianfields.h"
 #include "plugin_library.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -170,26 +171,6 @@ BENCHMARK(BM_SizeField);
 BENCHMARK(BM_VersionString);
 BENCHMARK(BM_VersionNumber);
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* title, const std::string& over, const std::string& under) const {
-    const auto a = real_.find(over), b = real_.find(under);
-    if (a == real_.end() || b == real_.end() || b->second <= 0 || cpu_.at(under) <= 0) return;
-    std::printf("%-44s real %6.2fx  cpu %6.2fx  (%s / %s)\n", title, a->second / b->second,
-                cpu_.at(over) / cpu_.at(under), over.c_str(), under.c_str());
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,7 +178,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const Links& links = TheLinks();
   std::printf("%d hard links of %s (%lld bytes)\n", kLinks, links.dll.c_str(), static_cast<long long>(links.size));
-  Collector reporter;
+  pf::RatioReporter reporter(44);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios, time per call against a bare lstat of the same links:\n");
   reporter.Ratio("size field (a lookup, no open)", "BM_SizeField", "BM_Lstat");
