@@ -54,10 +54,7 @@ File* OpenForStampEdit(const char16_t* path) {
   struct stat st;
   if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   if ((st.st_mode & S_IWUSR) == 0 || access(native.c_str(), W_OK) != 0) return nullptr;
-  int fd;
-  do {
-    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = posix::OpenForReadingNoWait(native.c_str());
   if (fd < 0) return nullptr;
   // The name may have been pointed elsewhere since the lookup: what was opened is checked again,
   // and only then locked.
@@ -114,7 +111,7 @@ File* OpenForSequentialRead(const char16_t* path) {
   // per piece; anything else (a pipe, a terminal, a device) keeps it, so that a read with
   // nothing to deliver answers kWouldWait at once instead of holding the caller, who waits in
   // WaitForBytes for as long as it chooses.
-  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = posix::OpenForReadingNoWait(native.c_str());
   if (fd < 0) return nullptr;
   struct stat st;
   const int status = fcntl(fd, F_GETFL);

@@ -1,6 +1,10 @@
 // UTF-16 <-> UTF-8 for paths and names on the posix side.
 #include "platform/posix/native_path.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+
 namespace pf::platform::posix {
 
 namespace {
@@ -100,6 +104,14 @@ NativePath::NativePath(const char16_t* path) {
   if (path == nullptr) return;
   valid_ = Utf16ToUtf8(path, bytes_, sizeof bytes_, &size_);
   if (!valid_) bytes_[0] = '\0';
+}
+
+int OpenForReadingNoWait(const char* path) {
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace pf::platform::posix

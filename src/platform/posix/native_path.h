@@ -22,6 +22,12 @@ class NativePath {
   bool valid_ = false;
 };
 
+// Opens `path` for reading without ever waiting: O_NONBLOCK lets a named pipe with no writer
+// open at once (and a waiting writer through, which is why callers that must not let one through
+// look the path up first), O_NOCTTY keeps a terminal from becoming the host's, and the descriptor
+// is not inherited. -1 on failure.
+int OpenForReadingNoWait(const char* path);
+
 // Encodes `text` (up to its terminator) as UTF-8 into `out` of `capacity` bytes, terminated.
 // False on an unpaired surrogate or when it does not fit.
 bool Utf16ToUtf8(const char16_t* text, char* out, size_t capacity, size_t* length);

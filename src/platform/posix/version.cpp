@@ -1,6 +1,5 @@
 // Version resources on Linux: read from the file itself when it is a PE image, by the portable
 // reader in pe_version.cpp, which reads only what it needs through pread.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,10 +30,7 @@ bool ReadAt(void* context, uint64_t offset, void* out, size_t size) {
 bool ReadFileVersion(const char16_t* path, FileVersion* out) {
   const posix::NativePath native(path);
   if (!native.valid() || native.size() == 0) return false;
-  int fd;
-  do {
-    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  int fd = posix::OpenForReadingNoWait(native.c_str());
   if (fd < 0) return false;
   struct stat st;
   bool ok = false;
