@@ -36,12 +36,12 @@
 #include <string_view>
 #include <utility>
 
+#include "fields/stem_set.h"
 #include "platform/platform.h"
 
 namespace pf {
 
 inline constexpr uint32_t kSnapshotLifetimeMs = 2000;
-inline constexpr size_t kSnapshotSlots = 4;
 
 class FolderSnapshot;
 
@@ -93,16 +93,6 @@ class FolderSnapshot {
   void Release() const;
 
  private:
-  // A set of texts (stems) in one open-addressing table of a power-of-two capacity, filled while
-  // the snapshot is made and only read after. The texts stay in the snapshot's text block.
-  struct StemSet {
-    struct Slot {
-      uint64_t hash;  // 0: empty
-      uint32_t offset, length;
-    };
-    Slot* slots = nullptr;
-    size_t mask = 0;  // capacity - 1
-  };
   struct RawName {
     std::u16string_view folded;  // a name the search matches (the name or its short name), folded
     std::u16string_view name;    // the entry's name as listed
@@ -115,9 +105,6 @@ class FolderSnapshot {
   FolderSnapshot& operator=(const FolderSnapshot&) = delete;
 
   static bool Receive(void* context, const platform::ListedName& entry);
-  bool MakeTable(StemSet* set, size_t entries);
-  void Insert(StemSet* set, uint32_t offset, uint32_t length);
-  bool Contains(const StemSet& set, std::u16string_view stem) const;
 
   mutable std::atomic<uint32_t> references_{1};
   platform::FolderStamp stamp_{};
@@ -136,15 +123,5 @@ class FolderSnapshot {
 inline SnapshotRef::~SnapshotRef() {
   if (snapshot_ != nullptr) snapshot_->Release();
 }
-
-// The snapshot kept for the folder text, or none.
-SnapshotRef KeptSnapshot(const char16_t* folder, size_t length);
-// Keeps `snapshot` for the folder text, in place of the one kept for it or of the least recently
-// used one. Keeps nothing when the folder text cannot be copied.
-void KeepSnapshot(const char16_t* folder, size_t length, const SnapshotRef& snapshot);
-// Drops every snapshot (tests start from none; the library's unload frees them).
-void ForgetFolderSnapshots();
-// How many folders have a snapshot kept.
-size_t KeptSnapshotCount();
 
 }  // namespace pf

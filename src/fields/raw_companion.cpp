@@ -15,41 +15,14 @@
 #include <cstring>
 #include <iterator>
 
-#include "fields/folder_snapshot.h"
+#include "fields/snapshot_cache.h"
+#include "fields/photo_names.h"
 #include "persianfields.h"
 #include "platform/platform.h"
 
 namespace pf {
 
 namespace {
-
-constexpr char16_t FoldAscii(char16_t unit) {
-  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
-}
-
-// True when `text` (`length` units) equals `upper` (terminated, upper case), ASCII letters folded.
-bool EqualsFolded(const char16_t* text, size_t length, const char16_t* upper) {
-  size_t i = 0;
-  for (; i < length && upper[i] != 0; ++i) {
-    if (FoldAscii(text[i]) != upper[i]) return false;
-  }
-  return i == length && upper[i] == 0;
-}
-
-// True when the two texts of `length` units are equal, ASCII letters folded on both sides.
-bool EqualFoldedBoth(const char16_t* a, const char16_t* b, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
-bool IsRawExtension(const char16_t* text, size_t length) {
-  for (const char16_t* raw : kRawExtensions) {
-    if (EqualsFolded(text, length, raw)) return true;
-  }
-  return false;
-}
 
 bool IsSeparator(char16_t unit) { return unit == u'/' || unit == u'\\'; }
 
@@ -138,16 +111,8 @@ bool SearchRawCompanion(WorkingCopy& copy, const char16_t* component, size_t com
   bool found = false;
   do {
     size_t length = 0;
-    const char16_t* dot = nullptr;
-    for (; length < platform::kMaxNameUnits && match.units[length] != 0; ++length) {
-      if (match.units[length] == u'.') dot = match.units + length;
-    }
-    // A name without a dot is no companion, nor is the stem alone when the stem holds a dot
-    // itself (IMG.CR2 beside IMG.CR2.JPG has the stem IMG, not IMG.CR2).
-    if (dot == nullptr) continue;
-    if (length == component_length && EqualFoldedBoth(match.units, component, length)) continue;
-    const size_t extension_length = static_cast<size_t>(match.units + length - dot);
-    if (IsRawExtension(dot, extension_length)) found = true;
+    while (length < platform::kMaxNameUnits && match.units[length] != 0) ++length;
+    found = IsRawCompanionMatch(match.units, length, component, component_length);
   } while (!found && platform::SearchNext(search, &match));
   platform::SearchClose(search);
   return found;
@@ -223,7 +188,7 @@ int32_t RawCompanionValue(const char16_t* path, size_t length, void* value) {
   const char16_t* extension = path + dot;
   const size_t extension_length = length - dot;
 
-  const bool jpeg = EqualsFolded(extension, extension_length, kJpegExtension);
+  const bool jpeg = IsJpegExtension(extension, extension_length);
   if (!jpeg && !IsRawExtension(extension, extension_length)) return ResultFileError;
 
   WorkingCopy copy(path, dot);

@@ -7,9 +7,7 @@
 
 namespace pf {
 
-// The extensions that count, dot included; compared whole, ASCII letters without regard to case.
-inline constexpr const char16_t* kJpegExtension = u".JPG";
-inline constexpr const char16_t* kRawExtensions[] = {u".CAM", u".CCD", u".CR2", u".CRW", u".RAW"};
+// The extensions that count and how names are compared: photo_names.h.
 
 // Answers field 25 for `path` (`length` units before its terminator, however many), whose own
 // directory entry the caller has found. Writes 1 or 0 as a 32-bit integer at byte 0 of `value`

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "fields/folder_snapshot.h"
+#include "fields/snapshot_cache.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 

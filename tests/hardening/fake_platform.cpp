@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "fields/folder_snapshot.h"
+#include "fields/snapshot_cache.h"
 #include "platform/civil_time.h"
 #include "platform/platform.h"
 

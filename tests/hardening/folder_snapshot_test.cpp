@@ -2,7 +2,7 @@
 // sets: a folder whose stamp stays still (as on a file system with lazy stamps) is listed again
 // once its snapshot is older than the lifetime; a moved or unsettled stamp is never trusted; a
 // folder that cannot be stamped or listed is probed and searched; a few folders at most are kept.
-#include "fields/folder_snapshot.h"
+#include "fields/snapshot_cache.h"
 
 #include <gtest/gtest.h>
 

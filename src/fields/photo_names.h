@@ -1,0 +1,54 @@
+// The name rules of field 25, in one place: which names are JPEGs and which are camera raw files,
+// which names a search of "stem.*" counts as a raw companion, and the ASCII letter folding that
+// the comparisons use. The search (raw_companion.cpp) and the folder snapshot (folder_snapshot.cpp)
+// both call these functions, so that the two cannot disagree about a name.
+#pragma once
+
+#include <cstddef>
+
+namespace pf {
+
+// The extensions that count, dot included; compared whole, ASCII letters without regard to case.
+inline constexpr const char16_t* kJpegExtension = u".JPG";
+inline constexpr const char16_t* kRawExtensions[] = {u".CAM", u".CCD", u".CR2", u".CRW", u".RAW"};
+// Every extension that counts has this many units, the dot included.
+inline constexpr size_t kExtensionUnits = 4;
+
+// a..z onto A..Z; every other unit as it is.
+constexpr char16_t FoldAscii(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+}
+
+// True when `text` (`length` units) equals `upper` (terminated, upper case), ASCII letters folded.
+bool EqualsFolded(const char16_t* text, size_t length, const char16_t* upper);
+
+// True when the two texts of `length` units are equal, ASCII letters folded on both sides.
+bool EqualFoldedBoth(const char16_t* a, const char16_t* b, size_t length);
+
+// Whole extensions (`length` units from the dot): the JPEG one, one of the raw ones.
+bool IsJpegExtension(const char16_t* extension, size_t length);
+bool IsRawExtension(const char16_t* extension, size_t length);
+
+// True when the last extension of `name` (the text from its last dot) is a raw one. A name
+// without a dot has none.
+bool LastExtensionIsRaw(const char16_t* name, size_t length);
+
+// The stem alone, which a search of "stem.*" yields besides the names with a dot after the stem:
+// `name` equals the stem's last path component `component`, ASCII letters folded on both sides.
+// The JPEG case passes it over: IMG.CR2 beside IMG.CR2.JPG is that JPEG's stem, not its twin.
+bool IsStemAlone(const char16_t* name, size_t length, const char16_t* component, size_t component_length);
+
+// Whether a name that the search of "stem.*" yields is a raw companion of the JPEG whose stem's
+// last component is `component`: its last extension is a raw one and it is not the stem alone.
+bool IsRawCompanionMatch(const char16_t* name, size_t length, const char16_t* component, size_t component_length);
+
+// The kinds of name ending that a lookup of "stem.JPG" or "stem" + a raw extension finds.
+// clang-format off
+enum class Ending { kOther, kJpeg, kRaw };
+// clang-format on
+
+// The ending of a name already folded by the folder's case rule (platform::FoldNameUnit), as a
+// lookup of it sees it: its last four units against the upper-case extensions.
+Ending LookupEnding(const char16_t* folded, size_t length);
+
+}  // namespace pf
