@@ -43,8 +43,9 @@ struct FolderStamp {
   uint64_t volume;
   uint64_t index;
   uint64_t changed[2];
-  // False when the folder changed so recently that a further change within the same tick of the
-  // file system's clock could leave the numbers above as they are.
+  // False while a further change could leave the numbers above as they are: the present lies
+  // within one tick of the file system's clock (learned from the stamp, stamp_tick.h) of the
+  // stamp, before or after it.
   bool settled;
 };
 inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) {
@@ -72,8 +73,9 @@ using NameSink = bool (*)(void* context, const ListedName& entry);
 
 // Reads the folder's stamp and then hands `sink` every name that a search of the folder can
 // match, "." and ".." aside. False when the folder cannot be opened, stamped or read, when `sink`
-// stops, or when its searches do not compare names as FoldNameUnit says (a folder whose
-// names are case-sensitive on Windows, or folded by Unicode rules on Linux).
+// stops, when its searches do not compare names as FoldNameUnit says (a folder whose
+// names are case-sensitive on Windows, or folded by Unicode rules on Linux), or when its stamp is
+// not known to move with every change of its names (a FUSE file system on Linux).
 bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context);
 
 // The letter case that searches and lookups of names ignore, as the upper case of one unit: ASCII

@@ -2,10 +2,20 @@
 // case and removed, each right after a call, shows at the very next call. Every history runs
 // twice: without pauses, and with a pause before the calls that follow each change, long enough
 // for the folder's stamp to settle, so that one call lists the folder, the next answers from its
-// snapshot, and the change made right after that must still show at the next call.
+// snapshot, and the change made right after that must still show at the next call. The same
+// histories run in a folder whose stamp is put years ahead of the clock (or a few seconds) after
+// every change, and over twelve folders asked in turn.
+//
+// On a file system with coarse stamps, PF_STAMP_TICK_MS (1000, 2000: tests/fields/mounts.sh sets
+// it) makes every change wait for the start of a tick and the pause last 250 ms of it, so that the
+// listing after the pause falls in the tick of the change before it and the change after it lands
+// in the same tick again: the stamp then does not move, and only a snapshot that is not trusted
+// within a tick of its stamp gives the new answer.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -65,16 +75,41 @@ int32_t Ask(const std::string& path) {
   return buffer.As<int32_t>();
 }
 
-void Replay(const History& history, bool settle) {
+// The tick of the file system under test in milliseconds, from PF_STAMP_TICK_MS; 0 when unset.
+int64_t StampTickMs() {
+  const char* text = std::getenv("PF_STAMP_TICK_MS");
+  return text != nullptr ? std::atoll(text) : 0;
+}
+
+// Waits until the wall clock has just passed a multiple of `tick_ms`.
+void WaitForTickStart(int64_t tick_ms) {
+  using namespace std::chrono;
+  const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  std::this_thread::sleep_for(milliseconds(tick_ms - now % tick_ms + 20));
+}
+
+// The present as a stamp: 100-ns ticks since 1601-01-01 UTC.
+uint64_t NowTicks() {
+  using namespace std::chrono;
+  const int64_t since_1970 = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  return static_cast<uint64_t>((since_1970 + 11'644'473'600'000'000) * 10);
+}
+
+// Done to the folder after it is made and after every change (the folder's path is given).
+using Restamp = std::function<void(const std::string& folder, size_t step)>;
+
+void Replay(const History& history, bool settle, const Restamp& restamp = nullptr) {
   test::TempDir dir;
   // Other photos, so that the listing holds more than the pair.
   for (const char* other : {"IMG_0002.JPG", "IMG_0002.CR2", "IMG_0003.JPG", "notes.txt"})
     test::WriteFile(dir.Join(other), "x");
   test::WriteFile(dir.Join(history.asked), "x");
   const std::string asked = dir.Join(history.asked);
+  const int64_t tick_ms = StampTickMs();
   for (size_t i = 0; i < history.steps.size(); ++i) {
     const Step& step = history.steps[i];
     SCOPED_TRACE(testing::Message() << "step " << i << ": " << step.from << " -> " << step.to);
+    if (tick_ms > 0 && settle && step.change != Change::kNone) WaitForTickStart(tick_ms);
     switch (step.change) {
       case Change::kNone:
         break;
@@ -88,6 +123,7 @@ void Replay(const History& history, bool settle) {
         ASSERT_TRUE(test::RemoveFile(dir.Join(step.from)));
         break;
     }
+    if (restamp) restamp(dir.path(), i);
     EXPECT_EQ(Ask(asked), step.expected) << "right after the change";
     if (settle) {
       std::this_thread::sleep_for(kSettle);
@@ -102,8 +138,63 @@ class RawCompanionChange : public ::testing::TestWithParam<History> {};
 TEST_P(RawCompanionChange, ShowsAtTheNextCall) { Replay(GetParam(), false); }
 TEST_P(RawCompanionChange, ShowsAtTheNextCallAfterASettledListing) { Replay(GetParam(), true); }
 
+// The folder's last-write stamp put ahead of the clock after every change, each time to another
+// value: years ahead (a camera card, an archive extracted with its stamps) and three seconds ahead
+// (a share whose clock runs ahead). Each change is followed by a pause, so that the folder's
+// change time settles and the listing is kept.
+TEST_P(RawCompanionChange, ShowsAtTheNextCallInAFolderStampedAhead) {
+  const struct {
+    const char* name;
+    std::function<uint64_t(size_t)> stamp;
+  } kinds[] = {
+      {"2035", [](size_t step) { return test::UtcTicks(2035, 1, 1, 0, 0, static_cast<int>(step)); }},
+      {"three seconds ahead", [](size_t) { return NowTicks() + 30'000'000; }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    Replay(GetParam(), true, [&](const std::string& folder, size_t step) {
+      ASSERT_TRUE(test::SetStamps(folder, 0, 0, kind.stamp(step))) << folder;
+    });
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Folders, RawCompanionChange, ::testing::ValuesIn(kHistories),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// A host that asks one file of each of twelve folders in turn (a search-results view sorted by the
+// column): every answer right, also when a twin comes or goes in one folder between two turns.
+TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
+  test::TempDir dir;
+  const std::string sep(1, test::Separator());
+  constexpr int kFolders = 12, kPhotos = 20;
+  std::vector<std::string> folders;
+  for (int f = 0; f < kFolders; ++f) {
+    folders.push_back(dir.Join("f" + std::to_string(f)));
+    ASSERT_TRUE(test::MakeDir(folders.back()));
+    for (int i = 0; i < kPhotos; ++i) {
+      const std::string stem = folders.back() + sep + "IMG_" + std::to_string(i);
+      test::WriteFile(stem + ".JPG", "x");
+      if ((i + f) % 4 == 0) test::WriteFile(stem + ".edit.CR2", "x");  // found by the listing only
+    }
+  }
+  auto expected = [&](int f, int i) { return (i + f) % 4 == 0 ? 1 : 0; };
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) std::this_thread::sleep_for(kSettle);  // settled stamps: the kept listings answer
+    for (int i = 0; i < kPhotos; ++i) {
+      for (int f = 0; f < kFolders; ++f) {
+        const std::string stem = folders[f] + sep + "IMG_" + std::to_string(i);
+        ASSERT_EQ(Ask(stem + ".JPG"), expected(f, i)) << "round " << round << ", " << stem;
+      }
+    }
+  }
+  // A twin created in one folder and removed from another, right after their last calls.
+  const std::string gains = folders[1] + sep + "IMG_0", loses = folders[3] + sep + "IMG_1";
+  test::WriteFile(gains + ".x.RAW", "x");
+  ASSERT_TRUE(test::RemoveFile(loses + ".edit.CR2"));
+  EXPECT_EQ(Ask(gains + ".JPG"), 1);
+  EXPECT_EQ(Ask(loses + ".JPG"), 0);
+  EXPECT_EQ(Ask(folders[0] + sep + "IMG_0.JPG"), 1);
+}
 
 // Letter case beyond ASCII: the Windows search ignores it, the Linux one does not; the answer
 // from a listing is the search's on both, for a fresh listing and for a kept one. The twins have

@@ -1,11 +1,21 @@
 // Folder stamps and listings on Linux, for the folder snapshots of field 25. The names a listing
 // yields are those the searches of entries.cpp read (readdir, UTF-8 names that decode), and the
 // stamp is read from the opened folder before its first name.
+//
+// The stamp is settled (stamp_tick.h) when both its last-write time and its change time lie a
+// tick of their own away from the present, either side. The change time is the kernel's: no
+// program sets it, so a folder whose write time a program put years ahead (an archive extracted
+// with its stamps, `touch -d 2035-01-01`) settles by it like any other.
+//
+// A folder on a FUSE file system is never listed for a snapshot: its stamps are whatever its
+// program reports, and FAT through fusefat leaves a folder's stamp as it was when a name is
+// removed from it. Its questions go to the lookups and the search, as with no snapshot.
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,6 +26,8 @@
 
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/stamps.h"
+#include "platform/stamp_tick.h"
 
 #ifndef FS_CASEFOLD_FL
 #define FS_CASEFOLD_FL 0x40000000
@@ -25,9 +37,7 @@ namespace pf::platform {
 
 namespace {
 
-// A change stamped within this long before now may share its stamp with a change still to come:
-// file times come from a clock that moves in ticks of a few milliseconds.
-constexpr int64_t kSettleNanoseconds = 100'000'000;
+constexpr long kFuseMagic = 0x65735546;
 
 int64_t Nanoseconds(const statx_timestamp& t) { return t.tv_sec * 1'000'000'000 + t.tv_nsec; }
 
@@ -35,13 +45,14 @@ bool StampOf(const struct statx& st, FolderStamp* out) {
   if (!S_ISDIR(st.stx_mode)) return false;
   out->volume = makedev(st.stx_dev_major, st.stx_dev_minor);
   out->index = st.stx_ino;
-  const int64_t write = Nanoseconds(st.stx_mtime), change = Nanoseconds(st.stx_ctime);
-  out->changed[0] = static_cast<uint64_t>(write);
-  out->changed[1] = static_cast<uint64_t>(change);
+  out->changed[0] = static_cast<uint64_t>(Nanoseconds(st.stx_mtime));
+  out->changed[1] = static_cast<uint64_t>(Nanoseconds(st.stx_ctime));
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-  out->settled = std::max(write, change) + kSettleNanoseconds < now_ns;
+  const statx_timestamp present{now.tv_sec, static_cast<uint32_t>(now.tv_nsec), 0};
+  const uint64_t ticks = posix::StatxTicks(present);
+  out->settled = StampSettled(posix::StatxTicks(st.stx_mtime), ticks) &&
+                 StampSettled(posix::StatxTicks(st.stx_ctime), ticks);
   return true;
 }
 
@@ -87,7 +98,9 @@ bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameS
   // search does not match; it keeps its lookups.
   int flags = 0;
   struct statx st;
+  struct statfs volume;
   if ((ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0) ||
+      fstatfs(fd, &volume) != 0 || volume.f_type == kFuseMagic ||
       statx(fd, "", AT_EMPTY_PATH, kStampMask, &st) != 0 || !StampOf(st, stamp)) {
     close(fd);
     return false;

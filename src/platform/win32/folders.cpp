@@ -8,7 +8,11 @@
 // volume query, about four times the cost of the file's own lookup under Wine, on every call. A
 // folder put in the place of another with the very same creation and last-write times is seen as
 // the other one until its snapshot is two seconds old.
+//
+// The stamp is settled (stamp_tick.h) when its last-write time lies a tick of its own away from the
+// present, either side: a folder stamped ahead of the clock settles as any other.
 #include "platform/platform.h"
+#include "platform/stamp_tick.h"
 #include "platform/win32/windows_support.h"
 
 extern "C" __declspec(dllimport) WCHAR __stdcall RtlUpcaseUnicodeChar(WCHAR unit);
@@ -16,10 +20,6 @@ extern "C" __declspec(dllimport) WCHAR __stdcall RtlUpcaseUnicodeChar(WCHAR unit
 namespace pf::platform {
 
 namespace {
-
-// A change stamped within this long before now may share its stamp with a change still to come:
-// file times come from a clock that moves in ticks of up to 16 milliseconds. In 100-ns ticks.
-constexpr uint64_t kSettleTicks = 1'000'000;
 
 // The folder text, terminated, with room for a "*" after it, in a block of AllocateBlock (the
 // library takes no memory through operator new).
@@ -60,7 +60,7 @@ bool StampOf(const wchar_t* folder, FolderStamp* out) {
   out->changed[1] = win32::ToStamp(data.ftLastWriteTime).ticks;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  out->settled = out->changed[1] + kSettleTicks < win32::ToStamp(now).ticks;
+  out->settled = StampSettled(out->changed[1], win32::ToStamp(now).ticks);
   return true;
 }
 
