@@ -6,6 +6,7 @@
 #include "persianfields.h"
 #include "platform/civil_time.h"
 #include "platform/platform.h"
+#include "platform/stamp_tick.h"
 
 namespace pf {
 
@@ -35,7 +36,17 @@ bool IsDateField(int32_t index) { return index % 2 == 0; }
 // The first Gregorian year a stamp can hold, and the Solar Hijri date of its first day.
 constexpr int32_t kFirstStampYear = 1601;
 
-// One open stamp edit: read, merge, check, write. Every failure leaves the stamp as it was.
+// True when `kept`, read back after `written` was written, is `written` as the file system keeps
+// it: within its tick (FAT keeps two seconds), or for a last access, within the day it keeps.
+bool IsKept(platform::StampKind kind, FileStamp written, FileStamp kept) {
+  if (platform::StampKept(written.ticks, kept.ticks)) return true;
+  SYSTEMTIME local;
+  return kind == platform::StampKind::kLastAccess && platform::StampToLocalTime(kept, &local) &&
+         platform::StampKeptAsDay(written.ticks, kept.ticks, local);
+}
+
+// One open stamp edit: read, merge, check, write, read back. Every failure leaves the stamp as it
+// was.
 int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
   const platform::StampKind kind = StampOfField(index);
   FileStamp stamp;
@@ -48,7 +59,14 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
   if (!IsValidSystemTime(merged)) return ResultFileError;
   FileStamp updated;
   if (!platform::LocalTimeToStamp(merged, &updated)) return ResultFileError;
-  return platform::WriteStamp(file, kind, updated) ? ResultSetDone : ResultFileError;
+  if (!platform::WriteStamp(file, kind, updated)) return ResultFileError;
+  // A file system answers success for stamps it cannot hold and keeps another one (ext4 cuts 1850
+  // to 1901-12-13 and 2500 to 2446-05-10, with their times of day). The stamp is read back: not
+  // the one written, or unreadable, and the one read before the edit goes back.
+  FileStamp kept;
+  if (platform::ReadStamp(file, kind, &kept) && IsKept(kind, updated, kept)) return ResultSetDone;
+  platform::WriteStamp(file, kind, stamp);
+  return ResultFileError;
 }
 
 }  // namespace

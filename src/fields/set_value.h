@@ -20,7 +20,9 @@ namespace pf {
 // ResultSetDone when the stamp was written, and ResultFileError, with every stamp as it was, when
 // the file cannot be opened for the edit, its stamp cannot be read or converted, the value makes
 // no valid calendar time (in either calendar, or a Solar Hijri date before 979-10-12, Gregorian
-// 1601-01-01), the value pointer is null, or the write fails.
+// 1601-01-01), the value pointer is null, the write fails, or the stamp read back after the write
+// is not the one written, as the file system's tick keeps it (a date outside the range the file
+// system holds): the stamp read before the edit is then written back.
 int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value);
 
 // The Gregorian date an edit writes for the date `typed`: the same date from year 1601 on (checked

@@ -37,8 +37,15 @@ File* OpenForStampEdit(const char16_t*) {
 
 bool ReadStamp(File*, StampKind, FileStamp* out) {
   g_record.calls += 'R';
-  if (!g_script.read) return false;
-  *out = g_script.stamp;
+  const bool written = g_record.calls.find('W') != std::string::npos;
+  if (!(written ? g_script.read_back : g_script.read)) return false;
+  if (!written) {
+    *out = g_script.stamp;
+  } else if (g_script.kept_instead.ticks != 0) {
+    *out = g_script.kept_instead;
+  } else {
+    *out = FileStamp{g_record.written.ticks / g_script.tick * g_script.tick};
+  }
   return true;
 }
 

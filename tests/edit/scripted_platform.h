@@ -16,13 +16,19 @@ struct Script {
   bool to_stamp = true;  // LocalTimeToStamp succeeds (offset 0)
   bool write = true;     // WriteStamp succeeds
   FileStamp stamp{0};
+  // After a write, what ReadStamp yields: the stamp written, cut down to a multiple of `tick`
+  // ticks (1: as written; FAT keeps two seconds), or `kept_instead` when it is nonzero (a file
+  // system that cuts a date to its range); or nothing when `read_back` is false.
+  bool read_back = true;
+  uint64_t tick = 1;
+  FileStamp kept_instead{0};
 };
 
 struct Record {
   std::string calls;          // one letter per call: O open, R read, L to local, S to stamp, W write, C close
   int open_files = 0;         // opened and not yet closed
   SYSTEMTIME to_stamp_arg{};  // what LocalTimeToStamp was given
-  FileStamp written{0};
+  FileStamp written{0};       // by the last write
 };
 
 // Resets the record and sets the script for the next call.

@@ -27,7 +27,7 @@ struct SeamCase {
   TimeValue time;  // for the odd fields
   bool null_value;
   int32_t expected;
-  const char* calls;  // O open, R read, L to local, S to stamp, W write, C close
+  const char* calls;  // O open, R read (again after W: read back), L to local, S to stamp, W write, C close
 };
 
 Script Fails(bool Script::*step) {
@@ -42,14 +42,35 @@ Script AllWell() {
   return script;
 }
 
+// A file system that keeps the written stamp cut to `tick`, or keeps `instead` whatever is written.
+Script Keeps(uint64_t tick, FileStamp instead = FileStamp{0}) {
+  Script script = AllWell();
+  script.tick = tick;
+  script.kept_instead = instead;
+  return script;
+}
+
+// ext4 cuts a stamp before 1901-12-13 20:45:52 UTC to that moment.
+constexpr FileStamp kExt4First{94'969'899'520'000'000};
+
 const SeamCase kSeamCases[] = {
-    {"AllWell", AllWell(), 4, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWC"},
+    {"AllWell", AllWell(), 4, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRC"},
     {"OpenFails", Fails(&Script::open), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "O"},
     // Nothing to merge into: the edit writes nothing and still closes.
     {"ReadFails", Fails(&Script::read), 5, false, {}, {8, 9, 10}, false, ResultFileError, "ORC"},
     {"ToLocalFails", Fails(&Script::to_local), 6, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLC"},
     {"ToStampFails", Fails(&Script::to_stamp), 7, false, {}, {8, 9, 10}, false, ResultFileError, "ORLSC"},
     {"WriteFails", Fails(&Script::write), 2, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWC"},
+    // The stamp read back is not the one written, or cannot be read: the stamp read first goes back.
+    {"ReadBackFails", Fails(&Script::read_back), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRWC"},
+    {"CutToItsRange", Keeps(1, kExt4First), 4, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRWC"},
+    {"CutToItsRangeAccess", Keeps(1, kExt4First), 6, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLWC"},
+    // Coarse stamps are no failure: FAT keeps two seconds, ext4 with 128-byte inodes one.
+    {"KeptToTwoSeconds", Keeps(20'000'000), 4, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRC"},
+    {"KeptToOneSecond", Keeps(10'000'000), 7, false, {}, {8, 9, 10}, false, ResultSetDone, "ORLSWRC"},
+    // FAT keeps a last access as a date: the start of the local day (the stand-in's zone is UTC).
+    {"AccessKeptAsADay", Keeps(864'000'000'000), 6, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRLC"},
+    {"WriteKeptAsADay", Keeps(864'000'000'000), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRWC"},
     // Our own check refuses it before the platform's conversion is asked to judge.
     {"NoSuchDay", AllWell(), 4, false, {2013, 2, 29}, {}, false, ResultFileError, "ORLC"},
     {"NoSuchHour", AllWell(), 3, false, {}, {24, 0, 0}, false, ResultFileError, "ORLC"},
@@ -72,6 +93,9 @@ TEST_P(Seam, CallsAndResult) {
   EXPECT_EQ(SetFieldValue(row.null_path ? nullptr : u"C:\\a.txt", row.index, value), row.expected);
   EXPECT_EQ(test::Recorded().calls, row.calls);
   EXPECT_EQ(test::Recorded().open_files, 0) << "a file was left open";
+  // Written and then not kept: the last write puts back the stamp read before the edit.
+  if (row.expected == ResultFileError && std::string(row.calls).find("WR") != std::string::npos)
+    EXPECT_EQ(test::Recorded().written.ticks, kStamp.ticks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Seam, ::testing::ValuesIn(kSeamCases),

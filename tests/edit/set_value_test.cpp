@@ -179,6 +179,61 @@ TEST_P(EditOneStamp, DateThenTimeBothLand) {
 INSTANTIATE_TEST_SUITE_P(Stamps, EditOneStamp, ::testing::ValuesIn(kStampCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Dates the file system cannot hold --------------------------------------------------------
+
+// ext4 keeps stamps from 1901-12-13 20:45:52 to 2446-05-10 22:38:55 UTC (with 128-byte inodes up to
+// 2038-01-19 03:14:07) and answers success for any other date, keeping the nearest end of its range
+// instead. An edit reads its stamp back: such a date gives ResultFileError and every stamp stays as
+// it was, while a file system that holds it (tmpfs) takes it. Whether the one under the test holds
+// a stamp, the test learns by setting it itself on another file.
+struct RangeCase {
+  const char* name;
+  DateValue typed;
+  DateValue gregorian;
+};
+const RangeCase kRangeCases[] = {
+    {"1850-06-15", {1850, 6, 15}, {1850, 6, 15}},
+    {"Solar Hijri 979-10-12", {979, 10, 12}, {1601, 1, 1}},
+    {"2500-01-01", {2500, 1, 1}, {2500, 1, 1}},
+    {"2038-01-20", {2038, 1, 20}, {2038, 1, 20}},
+};
+
+TEST_F(EditTest, DatesTheFileSystemCannotHoldAreRefusedAndUndone) {
+  const std::string scratch = dir_.Join("scratch.txt");
+  test::WriteFile(scratch, "x");
+  struct FieldCase {
+    int32_t field;
+    uint64_t Stamps::*stamp;
+    Ymdhms fixture;
+  };
+  std::vector<FieldCase> fields = {{4, &Stamps::last_write, kLastWriteAt}, {6, &Stamps::last_access, kLastAccessAt}};
+  if (test::CreationStampSettable()) fields.push_back({2, &Stamps::creation, kCreationAt});
+  for (const FieldCase& f : fields) {
+    for (const RangeCase& row : kRangeCases) {
+      SCOPED_TRACE(testing::Message() << "field " << f.field << ", " << row.name);
+      ASSERT_TRUE(test::SetStamps(path_, Local(kCreationAt) + kSubMillisecond, Local(kLastAccessAt) + kSubMillisecond,
+                                  Local(kLastWriteAt) + kSubMillisecond));
+      const Stamps before = StampsOf(path_);
+      const uint64_t want = Local(row.gregorian.year, row.gregorian.month, row.gregorian.day, f.fixture.hour,
+                                  f.fixture.minute, f.fixture.second, f.fixture.ms);
+      const bool held = test::SetStamps(scratch, 0, 0, want) && StampsOf(scratch).last_write == want;
+      const int32_t result = Set(wide_, f.field, &row.typed);
+      const Stamps after = StampsOf(path_);
+      std::printf("  field %d, %s: the file system %s it, the edit answers %d\n", f.field, row.name,
+                  held ? "holds" : "does not hold", result);
+      if (held) {
+        EXPECT_EQ(result, ResultSetDone);
+        EXPECT_EQ(after.*f.stamp, want) << "got " << DescribeTicks(after.*f.stamp) << ", want " << DescribeTicks(want);
+      } else {
+        EXPECT_EQ(result, ResultFileError);
+        ExpectSameStamps(before, after);
+      }
+    }
+  }
+  ExpectBytesUnchanged();
+  ExpectNextEditWorks();
+}
+
 // The host's zone decides the date: shortly before UTC midnight is already the next day in
 // Tehran, so a library converting in any other zone than TZ lands a day or hours off.
 TEST_F(EditTest, ConvertsInTheZoneOfTheEnvironment) {

@@ -2,8 +2,9 @@
 // fake_platform.cpp; each scenario is run once to count the calls it makes of every operation,
 // and then once per call with exactly that call failing. After every run: the result is the one
 // the interface documents for that failure, every file and search handle opened was closed, every
-// block allocated was released, and nothing was written (a stamp edit writes at most its one
-// stamp, and only when it reports success).
+// block allocated was released, and nothing was written (a stamp edit that reports success wrote
+// its one stamp once; one that fails wrote nothing, or wrote its stamp and then the one it read
+// before, when the stamp could not be read back).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -219,7 +220,8 @@ void CheckAftermath(const Scenario& s, const Outcome& out, const std::vector<fak
     if (s.kind == Kind::kSet && out.result == ResultSetDone && before[i].path == s.edited) continue;
     EXPECT_TRUE(SameStamps(before[i].info, after[i].info)) << "entry changed: " << i;
   }
-  if (s.kind != Kind::kSet || out.result != ResultSetDone) EXPECT_EQ(c.stamp_writes, 0);
+  if (s.kind != Kind::kSet) EXPECT_EQ(c.stamp_writes, 0);
+  if (s.kind == Kind::kSet && out.result != ResultSetDone) EXPECT_TRUE(c.stamp_writes == 0 || c.stamp_writes == 2);
   if (s.kind == Kind::kSet && out.result == ResultSetDone) EXPECT_EQ(c.stamp_writes, 1);
   if (s.kind == Kind::kGet && out.result <= 0) {
     for (unsigned char b : out.buffer) ASSERT_EQ(b, 0xA5) << "a result code came with a written buffer";
