@@ -43,6 +43,25 @@ class BlockArray {
   // Counts `count` more items, written by the caller into the room Reserve made.
   void Grow(size_t count) { size_ += count; }
   void Truncate(size_t size) { size_ = size; }
+  // Hands over a block of exactly size() items (null for none) and empties the array; false when
+  // no such block can be had, and the array keeps its own.
+  bool ReleaseExact(T** out) {
+    if (size_ == 0) {
+      *out = nullptr;
+      return true;
+    }
+    T* items = items_;
+    if (size_ < capacity_) {
+      items = static_cast<T*>(platform::AllocateBlock(size_ * sizeof(T)));
+      if (items == nullptr) return false;
+      std::memcpy(items, items_, size_ * sizeof(T));
+      platform::ReleaseBlock(items_);
+    }
+    items_ = nullptr;
+    size_ = capacity_ = 0;
+    *out = items;
+    return true;
+  }
   // Hands the block over; the array is empty after.
   T* Release() {
     T* items = items_;

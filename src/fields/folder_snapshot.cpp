@@ -14,77 +14,104 @@ namespace pf {
 
 namespace {
 
-bool StartsWith(std::u16string_view text, std::u16string_view start) {
-  return text.size() >= start.size() && std::u16string_view(text.data(), start.size()) == start;
-}
-
-// A stem folded into a buffer with room for one more unit; empty when no name can be that long.
-class FoldedStem {
+// Units folded by `fold` and written as bytes (name_bytes.h), with room for one more unit; empty
+// when no name can be that long.
+class QueryText {
  public:
-  FoldedStem(const char16_t* stem, size_t length) : length_(length) {
+  QueryText(const char16_t* units, size_t length, char16_t (*fold)(char16_t)) {
     if (length >= platform::kMaxNameUnits - 1) {
       length_ = kTooLong;
       return;
     }
-    for (size_t i = 0; i < length; ++i) units_[i] = platform::FoldNameUnit(stem[i]);
+    for (size_t i = 0; i < length; ++i) length_ += EncodeUnit(fold(units[i]), bytes_ + length_);
   }
   bool too_long() const { return length_ == kTooLong; }
-  std::u16string_view view() const { return {units_, length_}; }
-  // The stem and a dot: the start of every name that a search of "stem.*" matches besides the stem.
-  std::u16string_view WithDot() {
-    units_[length_] = u'.';
-    return {units_, length_ + 1};
+  ByteText view() const { return {bytes_, length_}; }
+  // The text and a dot: the start of every name that a search of "stem.*" matches besides the
+  // stem.
+  ByteText WithDot() {
+    bytes_[length_] = '.';
+    return {bytes_, length_ + 1};
   }
 
  private:
   static constexpr size_t kTooLong = ~size_t{0};
-  char16_t units_[platform::kMaxNameUnits];
-  size_t length_;
+  uint8_t bytes_[platform::kMaxNameUnits * kBytesPerUnit];
+  size_t length_ = 0;
 };
 
-// What one entry adds to a snapshot: offsets into the snapshot's texts.
-struct Listed {
-  size_t folded, length;              // the name, folded
-  size_t folded_short, short_length;  // the short name, folded
-  size_t name;                        // the name as listed (only when its last extension is raw)
-  Ending ending, short_ending;
-  bool raw;
-};
-
-// Stem offsets are 32-bit: a listing whose texts outgrow them is given up.
-constexpr size_t kMaxTextUnits = 0xFFFFFFFFu;
+char16_t AsciiFold(char16_t unit) { return FoldAscii(unit); }
 
 }  // namespace
 
-// The listing's state while it runs.
+// The listing's state while it runs: the records, and the offsets of those each index takes.
 struct FolderSnapshot::Builder {
-  BlockArray<char16_t> texts;
-  BlockArray<Listed> listed;
+  BlockArray<uint8_t> texts;
+  BlockArray<uint32_t> jpeg_stems, raw_stems, raw_names;
 };
+
+namespace {
+
+// Appends a record of `length` folded units, followed, when `second` is given, by a second text of
+// `second_length` units folded by ASCII letters only. Its offset in `offset`; false when memory
+// runs short or the texts outgrow the offsets of the stem sets.
+bool AppendRecord(BlockArray<uint8_t>& texts, const char16_t* folded, size_t length, const char16_t* second,
+                  size_t second_length, uint32_t* offset) {
+  const size_t start = texts.size();
+  const size_t most = 2 * kMaxRecordHeader + (length + second_length) * kBytesPerUnit;
+  if (start > StemSet::kMaxOffset || !texts.Reserve(start + most)) return false;
+  uint8_t* const base = texts.data() + start;
+  // The text first, after room for the longest header, then moved up to its header.
+  uint8_t* at = base + kMaxRecordHeader;
+  for (size_t i = 0; i < length; ++i) at += EncodeUnit(folded[i], at);
+  const size_t bytes = static_cast<size_t>(at - (base + kMaxRecordHeader));
+  const size_t header = WriteRecordHeader(bytes, second != nullptr, base);
+  std::memmove(base + header, base + kMaxRecordHeader, bytes);
+  at = base + header + bytes;
+  if (second != nullptr) {
+    uint8_t* const text = at + kMaxRecordHeader;
+    uint8_t* end = text;
+    for (size_t i = 0; i < second_length; ++i) end += EncodeUnit(FoldAscii(second[i]), end);
+    const size_t second_bytes = static_cast<size_t>(end - text);
+    const size_t second_header = WriteRecordHeader(second_bytes, false, at);
+    std::memmove(at + second_header, text, second_bytes);
+    at += second_header + second_bytes;
+  }
+  texts.Grow(static_cast<size_t>(at - base));
+  *offset = static_cast<uint32_t>(start);
+  return true;
+}
+
+}  // namespace
+
+bool FolderSnapshot::AddMatchName(Builder* builder, const char16_t* units, size_t length,
+                                  const platform::ListedName& entry, bool raw) {
+  if (length >= platform::kMaxNameUnits) return false;  // no search yields it: not a listing to trust
+  char16_t folded[platform::kMaxNameUnits];
+  for (size_t i = 0; i < length; ++i) folded[i] = platform::FoldNameUnit(units[i]);
+  const Ending ending = LookupEnding(folded, length);
+  uint32_t offset = 0;
+  if (ending == Ending::kJpeg) {
+    if (!AppendRecord(builder->texts, folded, length - kExtensionUnits, nullptr, 0, &offset) ||
+        !builder->jpeg_stems.Push(offset))
+      return false;
+  }
+  if (ending != Ending::kRaw && !raw) return true;  // nothing a question asks about
+  // The stem-alone rule compares the entry's own name, ASCII letters folded: kept apart only when
+  // this record says something else.
+  bool same = raw && length == entry.name_length;
+  for (size_t i = 0; same && i < length; ++i) same = FoldAscii(entry.name[i]) == folded[i];
+  const bool second = raw && !same;
+  if (!AppendRecord(builder->texts, folded, length, second ? entry.name : nullptr, entry.name_length, &offset))
+    return false;
+  return (ending != Ending::kRaw || builder->raw_stems.Push(offset)) && (!raw || builder->raw_names.Push(offset));
+}
 
 bool FolderSnapshot::Receive(void* context, const platform::ListedName& entry) {
   auto* builder = static_cast<Builder*>(context);
-  BlockArray<char16_t>& texts = builder->texts;
-  const size_t start = texts.size();
-  const size_t needed = 2 * entry.name_length + entry.short_length;
-  if (needed > kMaxTextUnits - start || !texts.Reserve(start + needed)) return false;
   const bool raw = LastExtensionIsRaw(entry.name, entry.name_length);
-  Listed listed{start, entry.name_length, start + entry.name_length, entry.short_length, 0, Ending::kOther,
-                Ending::kOther, raw};
-  char16_t* units = texts.data() + start;
-  for (size_t i = 0; i < entry.name_length; ++i) *units++ = platform::FoldNameUnit(entry.name[i]);
-  for (size_t i = 0; i < entry.short_length; ++i) *units++ = platform::FoldNameUnit(entry.short_name[i]);
-  listed.ending = LookupEnding(texts.data() + listed.folded, listed.length);
-  listed.short_ending = LookupEnding(texts.data() + listed.folded_short, listed.short_length);
-  if (!raw && listed.ending == Ending::kOther && listed.short_ending == Ending::kOther) return true;  // nothing to ask
-  listed.name = start + entry.name_length + entry.short_length;
-  if (raw) {
-    std::memcpy(texts.data() + listed.name, entry.name, entry.name_length * sizeof(char16_t));
-    texts.Grow(needed);
-  } else {
-    texts.Grow(entry.name_length + entry.short_length);
-  }
-  return builder->listed.Push(listed);
+  return AddMatchName(builder, entry.name, entry.name_length, entry, raw) &&
+         (entry.short_length == 0 || AddMatchName(builder, entry.short_name, entry.short_length, entry, raw));
 }
 
 SnapshotRef FolderSnapshot::Take(const char16_t* folder, size_t length, uint32_t now) {
@@ -95,44 +122,17 @@ SnapshotRef FolderSnapshot::Take(const char16_t* folder, size_t length, uint32_t
   made->taken_ = now;
   Builder builder;
   if (!platform::ListFolder(folder, length, &made->stamp_, &FolderSnapshot::Receive, &builder)) return {};
-  // The texts are complete: from here on pointers into them stay valid.
+  // Blocks of the exact sizes: a kept snapshot holds nothing it does not use.
   made->texts_size_ = builder.texts.size();
-  made->texts_ = builder.texts.Release();
-  const Listed* listed = builder.listed.data();
-  const size_t count = builder.listed.size();
-  size_t jpeg_stems = 0, raw_stems = 0, raw_names = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const Listed& l = listed[i];
-    jpeg_stems += (l.ending == Ending::kJpeg) + (l.short_ending == Ending::kJpeg);
-    raw_stems += (l.ending == Ending::kRaw) + (l.short_ending == Ending::kRaw);
-    if (l.raw) raw_names += l.short_length > 0 ? 2 : 1;
-  }
-  if (!made->jpeg_stems_.Reserve(jpeg_stems) || !made->raw_stems_.Reserve(raw_stems)) return {};
-  if (raw_names > 0) {
-    made->raw_names_ = static_cast<RawName*>(platform::AllocateBlock(raw_names * sizeof(RawName)));
-    if (made->raw_names_ == nullptr) return {};
-  }
-  const char16_t* texts = made->texts_;
-  for (size_t i = 0; i < count; ++i) {
-    const Listed& l = listed[i];
-    const struct {
-      size_t offset, length;
-      Ending ending;
-    } matched[] = {{l.folded, l.length, l.ending}, {l.folded_short, l.short_length, l.short_ending}};
-    for (const auto& m : matched) {
-      const auto offset = static_cast<uint32_t>(m.offset), stem = static_cast<uint32_t>(m.length - 4);
-      if (m.ending == Ending::kJpeg) made->jpeg_stems_.Insert(made->texts_, offset, stem);
-      if (m.ending == Ending::kRaw) made->raw_stems_.Insert(made->texts_, offset, stem);
-    }
-    if (l.raw) {
-      const std::u16string_view name(texts + l.name, l.length);
-      made->raw_names_[made->raw_count_++] = {std::u16string_view(texts + l.folded, l.length), name};
-      if (l.short_length > 0)
-        made->raw_names_[made->raw_count_++] = {std::u16string_view(texts + l.folded_short, l.short_length), name};
-    }
-  }
+  made->raw_count_ = builder.raw_names.size();
+  if (!builder.texts.ReleaseExact(&made->texts_) || !builder.raw_names.ReleaseExact(&made->raw_names_)) return {};
+  if (!made->jpeg_stems_.Reserve(builder.jpeg_stems.size()) || !made->raw_stems_.Reserve(builder.raw_stems.size()))
+    return {};
+  const uint8_t* texts = made->texts_;
+  for (size_t i = 0; i < builder.jpeg_stems.size(); ++i) made->jpeg_stems_.Insert(texts, builder.jpeg_stems.data()[i]);
+  for (size_t i = 0; i < builder.raw_stems.size(); ++i) made->raw_stems_.Insert(texts, builder.raw_stems.data()[i]);
   std::sort(made->raw_names_, made->raw_names_ + made->raw_count_,
-            [](const RawName& a, const RawName& b) { return a.folded < b.folded; });
+            [texts](uint32_t a, uint32_t b) { return ReadRecord(texts, a) < ReadRecord(texts, b); });
   return snapshot;
 }
 
@@ -147,36 +147,50 @@ void FolderSnapshot::Release() const {
   platform::ReleaseBlock(const_cast<FolderSnapshot*>(this));
 }
 
+size_t FolderSnapshot::bytes() const {
+  return sizeof(FolderSnapshot) + texts_size_ + jpeg_stems_.bytes() + raw_stems_.bytes() +
+         raw_count_ * sizeof(uint32_t);
+}
+
 bool FolderSnapshot::UsableAt(const platform::FolderStamp& stamp, uint32_t now) const {
   return stamp_.settled && platform::SameFolder(stamp_, stamp) && now - taken_ < kSnapshotLifetimeMs;
 }
 
+ByteText FolderSnapshot::SecondOrSelf(uint32_t record) const {
+  bool second = false;
+  const ByteText text = ReadRecord(texts_, record, &second);
+  return second ? SecondText(text) : text;
+}
+
 bool FolderSnapshot::HasRawCompanion(const char16_t* stem, size_t stem_length, const char16_t* component,
                                      size_t component_length) const {
-  FoldedStem folded(stem, stem_length);
+  QueryText folded(stem, stem_length, platform::FoldNameUnit);
   if (folded.too_long()) return false;
   // A lookup of stem + a raw extension: the names that the probes find.
   if (raw_stems_.Contains(texts_, folded.view())) return true;
-  const auto by_folded = [](const RawName& a, std::u16string_view b) { return a.folded < b; };
-  const RawName* const begin = raw_names_;
-  const RawName* const end = begin + raw_count_;
-  // The stem alone, when it is not the last component itself.
-  const std::u16string_view alone = folded.view();
-  for (const RawName* it = std::lower_bound(begin, end, alone, by_folded); it != end && it->folded == alone;
+  // The search: a raw name that is the stem alone or starts with the stem and a dot, unless it
+  // is the stem alone as the JPEG case passes it over (IsStemAlone, on the entry's own name).
+  const QueryText alone_rule(component, component_length, AsciiFold);
+  if (alone_rule.too_long()) return false;
+  const uint8_t* texts = texts_;
+  const auto before = [texts](uint32_t record, const ByteText& text) { return ReadRecord(texts, record) < text; };
+  const uint32_t* const begin = raw_names_;
+  const uint32_t* const end = begin + raw_count_;
+  const ByteText alone = folded.view();
+  for (const uint32_t* it = std::lower_bound(begin, end, alone, before); it != end && ReadRecord(texts, *it) == alone;
        ++it) {
-    if (!IsStemAlone(it->name.data(), it->name.size(), component, component_length)) return true;
+    if (!(SecondOrSelf(*it) == alone_rule.view())) return true;
   }
-  // The stem followed by a dot and more.
-  const std::u16string_view dotted = folded.WithDot();
-  for (const RawName* it = std::lower_bound(begin, end, dotted, by_folded);
-       it != end && StartsWith(it->folded, dotted); ++it) {
-    if (!IsStemAlone(it->name.data(), it->name.size(), component, component_length)) return true;
+  const ByteText dotted = folded.WithDot();
+  for (const uint32_t* it = std::lower_bound(begin, end, dotted, before);
+       it != end && ReadRecord(texts, *it).StartsWith(dotted); ++it) {
+    if (!(SecondOrSelf(*it) == alone_rule.view())) return true;
   }
   return false;
 }
 
 bool FolderSnapshot::HasJpegCompanion(const char16_t* stem, size_t stem_length) const {
-  const FoldedStem folded(stem, stem_length);
+  const QueryText folded(stem, stem_length, platform::FoldNameUnit);
   return !folded.too_long() && jpeg_stems_.Contains(texts_, folded.view());
 }
 

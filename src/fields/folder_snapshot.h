@@ -1,41 +1,59 @@
 // Folder snapshots for field 25: the plug-in's only cache.
 //
-// What it holds: for at most kSnapshotSlots folders, the names of one listing, folded and indexed
-// the way the raw companion test asks for them, with the folder's stamp (identity and change
-// times) read before the listing and the tick at which the call that listed it began. A host asks
-// field 25 of every file of a folder; with a snapshot each call costs one stamp read and a hash
-// probe instead of a search of the whole folder.
+// What it holds: the JPEG and raw names of one listing of a folder, folded and indexed the way the
+// raw companion test asks for them (names of other files are not kept), with the folder's stamp
+// (identity and change times) read before the listing and the tick at which the call that listed
+// it began. A host asks field 25 of every file of a folder; with a snapshot each call costs one
+// stamp read and a hash probe instead of a search of the whole folder. snapshot_cache.h keeps as
+// many as fit a budget of bytes.
 //
 // Why the answers stay right: a snapshot answers exactly what the lookups and the search would
-// answer for the names it holds (the same names, the same letter-case rule, the same matches passed
-// over), and it is used only while
+// answer for the names it holds (the same names, the same name rules of photo_names.h, which the
+// search calls too, the same letter-case rule, the same matches passed over; a name is kept as its
+// folded units written one by one as bytes, which keeps equality, prefixes and order, and the
+// stem-alone rule compares the entry's own name, kept beside a record that differs from it), and
+// it is used only while
 //   - the folder's stamp, read again on every call, is the one read before the listing, so that
 //     a name created, removed or renamed since (or during) the listing shows as a moved stamp;
-//   - that stamp was settled when read: a folder changed within the last tick of the file
-//     system's clock could change again without moving it, so such a listing is never reused;
-//   - it is younger than kSnapshotLifetimeMs, for file systems whose folder stamps are coarse or
-//     lazy (FAT, network shares): at worst such a folder is seen as it was that long ago.
-// Anything else (a folder that cannot be stamped or listed, memory that runs short) leaves the
-// caller to the lookups and the search it uses without a snapshot.
+//   - that stamp was settled when read (platform/stamp_tick.h): a change is stamped with the file
+//     system's clock cut to its tick, which the stamp itself shows (whole seconds, even seconds),
+//     so a listing made while the present lay within a tick of the stamp, before or after it,
+//     could miss a change that leaves the stamp as it was, and is never reused. Once the present
+//     is a tick away, every later change moves the stamp, wherever the stamp lies: a folder stamped
+//     years ahead of the clock is as usable as any other, and one on a file system of one- or
+//     two-second stamps waits that long (a change right after a listing used to hide within the
+//     tick for up to two seconds);
+//   - it is younger than kSnapshotLifetimeMs, for file systems whose folder stamps are lazy
+//     (network shares): at worst such a folder is seen as it was that long ago;
+//   - the folder lies on a file system whose folder stamps move with every change of a name: a
+//     FUSE file system on Linux (FAT through fusefat keeps the stamp when a name is removed) is
+//     never listed for a snapshot.
+// Which folders are kept decides only which are listed again: the budget, the number of slots and
+// the order of giving up change no answer. Anything else (a folder that cannot be stamped or
+// listed, memory that runs short) leaves the caller to the lookups and the search it uses without
+// a snapshot.
 //
 // Threads: a snapshot never changes once made; it carries its own count of references, one for
 // the slot that keeps it and one for each call that answers from it. The slots are guarded by a
-// spin lock, held only to copy or swap a pointer and count a reference, never while listing or
-// freeing. A snapshot is freed when the last call using it returns after it was replaced, and the
-// slots when the library is unloaded.
+// spin lock, held only to find, copy or swap pointers and count a reference, never while listing
+// or freeing. A snapshot is freed when the last call using it returns after it was given up, and
+// the slots when the library is unloaded.
 //
 // Memory: the library is built without exceptions, so nothing here goes through operator new or a
-// standard container. Every block (the snapshot, its texts, its stem tables and its sorted raw
-// names) comes from platform::AllocateBlock; a block that cannot be had ends the listing, and the
-// caller searches as it does without a snapshot.
+// standard container. Every block (the snapshot, its records, its stem tables and its sorted raw
+// names) comes from platform::AllocateBlock, the kept ones of their exact sizes; a block that
+// cannot be had ends the listing, and the caller searches as it does without a snapshot. A JPEG
+// name costs its stem's bytes, a header byte and a slot of four bytes at most three quarters full;
+// a raw name its folded name's bytes, a header byte, a slot and four bytes of the sorted array.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
+#include "fields/name_bytes.h"
+#include "fields/photo_names.h"
 #include "fields/stem_set.h"
 #include "platform/platform.h"
 
@@ -92,11 +110,10 @@ class FolderSnapshot {
   void Hold() const { references_.fetch_add(1, std::memory_order_relaxed); }
   void Release() const;
 
+  // The bytes the snapshot holds, itself included.
+  size_t bytes() const;
+
  private:
-  struct RawName {
-    std::u16string_view folded;  // a name the search matches (the name or its short name), folded
-    std::u16string_view name;    // the entry's name as listed
-  };
   struct Builder;
 
   FolderSnapshot() = default;
@@ -105,18 +122,26 @@ class FolderSnapshot {
   FolderSnapshot& operator=(const FolderSnapshot&) = delete;
 
   static bool Receive(void* context, const platform::ListedName& entry);
+  static bool AddMatchName(Builder* builder, const char16_t* units, size_t length, const platform::ListedName& entry,
+                           bool raw);
+  ByteText SecondOrSelf(uint32_t record) const;
 
   mutable std::atomic<uint32_t> references_{1};
   platform::FolderStamp stamp_{};
   uint32_t taken_ = 0;
-  // Every text below points into `texts_`, which the listing fills and nothing changes after.
-  char16_t* texts_ = nullptr;
+  // The records (name_bytes.h) of every name that a question can meet, which the listing fills
+  // and nothing changes after; everything below holds offsets into it.
+  uint8_t* texts_ = nullptr;
   size_t texts_size_ = 0;
-  // Folded stems of the names that end in ".JPG" (the raw case's lookups and search) and in a raw
-  // extension (the JPEG case's lookups), as the folder's case rule folds them.
-  StemSet jpeg_stems_, raw_stems_;
-  // The names whose last extension is a raw one, sorted by their folded match name.
-  RawName* raw_names_ = nullptr;
+  // Folded stems of the names that end in ".JPG" (the raw case's lookups and search), and folded
+  // names that end in a raw extension (the JPEG case's lookups, their extension trimmed), as the
+  // folder's case rule folds them. A JPEG name is kept as its stem alone.
+  StemSet jpeg_stems_{0}, raw_stems_{kExtensionUnits};
+  // The names a search matches (a name, or its short name) of the entries whose last extension is
+  // a raw one, folded, sorted by their bytes. A record whose entry's name, ASCII letters folded,
+  // is another text than the record (a short name; on Windows, letters beyond ASCII) is followed
+  // by that text, for the stem-alone rule.
+  uint32_t* raw_names_ = nullptr;
   size_t raw_count_ = 0;
 };
 

@@ -1,5 +1,5 @@
-// The kept snapshots: a few slots, least recently used replaced first, guarded by a spin lock that
-// is held only to copy or swap a pointer and count a reference, never while listing or freeing.
+// The kept snapshots: kMaxKeptFolders slots of plain data, guarded by a spin lock that is held only
+// to find, copy or swap pointers and count a reference, never while listing or freeing.
 #include "fields/snapshot_cache.h"
 
 #include <atomic>
@@ -14,21 +14,25 @@ namespace {
 
 struct Slot {
   char16_t* folder;                // the folder text, a block of `length` units
-  size_t length;                   // in units
   const FolderSnapshot* snapshot;  // one reference, counted for the slot; null when empty
   uint64_t used;                   // the use count when last asked for or kept
+  size_t bytes;                    // what the slot holds: the snapshot and the folder text
 };
 
 // Plain data, set up before any code runs and with nothing to destroy: the slots need no
-// constructor guard and register nothing at exit. The library's unload empties them.
+// constructor guard and register nothing at exit. The library's unload empties them. The lengths
+// of the folder texts sit apart, 0 for an empty slot, so that a question scans one small array.
 struct Slots {
   std::atomic_flag busy;
-  Slot slots[kSnapshotSlots];
+  size_t lengths[kMaxKeptFolders];
+  Slot slots[kMaxKeptFolders];
   uint64_t uses;
+  size_t bytes;   // of every slot
+  size_t budget;  // 0: kSnapshotBudget
 };
 constinit Slots g_slots{};
 
-// Held only while a pointer is copied or swapped and a reference counted.
+// Held only while pointers are found, copied or swapped and a reference counted.
 class SpinLock {
  public:
   explicit SpinLock(std::atomic_flag& flag) : flag_(flag) {
@@ -44,9 +48,31 @@ class SpinLock {
   std::atomic_flag& flag_;
 };
 
-bool Holds(const Slot& slot, const char16_t* folder, size_t length) {
-  return slot.snapshot != nullptr && slot.length == length &&
-         std::memcmp(slot.folder, folder, length * sizeof(char16_t)) == 0;
+// The slot holding the folder text, or kMaxKeptFolders.
+size_t Find(const char16_t* folder, size_t length) {
+  for (size_t i = 0; i < kMaxKeptFolders; ++i) {
+    if (g_slots.lengths[i] == length && std::memcmp(g_slots.slots[i].folder, folder, length * sizeof(char16_t)) == 0)
+      return i;
+  }
+  return kMaxKeptFolders;
+}
+
+// Takes slot `i` out, into `out`, and empties it.
+void TakeOut(size_t i, Slot* out) {
+  g_slots.bytes -= g_slots.slots[i].bytes;
+  *out = g_slots.slots[i];
+  g_slots.slots[i] = Slot{};
+  g_slots.lengths[i] = 0;
+}
+
+// The least recently used slot that holds something, other than `spared`; kMaxKeptFolders for none.
+size_t LeastRecentlyUsed(size_t spared) {
+  size_t found = kMaxKeptFolders;
+  for (size_t i = 0; i < kMaxKeptFolders; ++i) {
+    if (i == spared || g_slots.lengths[i] == 0) continue;
+    if (found == kMaxKeptFolders || g_slots.slots[i].used < g_slots.slots[found].used) found = i;
+  }
+  return found;
 }
 
 // Gives back what a slot held, outside the lock.
@@ -59,15 +85,14 @@ void Empty(Slot& slot) {
 }  // namespace
 
 SnapshotRef KeptSnapshot(const char16_t* folder, size_t length) {
+  if (length == 0) return {};  // an empty slot's length
   const SpinLock lock(g_slots.busy);
-  for (Slot& slot : g_slots.slots) {
-    if (Holds(slot, folder, length)) {
-      slot.used = ++g_slots.uses;
-      slot.snapshot->Hold();
-      return SnapshotRef(slot.snapshot);
-    }
-  }
-  return {};
+  const size_t i = Find(folder, length);
+  if (i == kMaxKeptFolders) return {};
+  Slot& slot = g_slots.slots[i];
+  slot.used = ++g_slots.uses;
+  slot.snapshot->Hold();
+  return SnapshotRef(slot.snapshot);
 }
 
 void KeepSnapshot(const char16_t* folder, size_t length, const SnapshotRef& snapshot) {
@@ -76,37 +101,59 @@ void KeepSnapshot(const char16_t* folder, size_t length, const SnapshotRef& snap
   if (text == nullptr) return;
   std::memcpy(text, folder, length * sizeof(char16_t));
   snapshot->Hold();
-  Slot incoming{text, length, snapshot.get(), 0};
+  const Slot incoming{text, snapshot.get(), 0, snapshot->bytes() + length * sizeof(char16_t)};
+  // What is given up, freed after the lock is let go: at most every slot and the one replaced.
+  Slot dropped[kMaxKeptFolders + 1];
+  size_t count = 0;
   {
     const SpinLock lock(g_slots.busy);
-    Slot* target = &g_slots.slots[0];
-    for (Slot& slot : g_slots.slots) {
-      if (Holds(slot, folder, length)) {
-        target = &slot;
-        break;
-      }
-      if (slot.used < target->used) target = &slot;
+    size_t target = Find(folder, length);
+    if (target == kMaxKeptFolders) {
+      for (target = 0; target < kMaxKeptFolders && g_slots.lengths[target] != 0;) ++target;
     }
-    incoming.used = ++g_slots.uses;
-    std::swap(*target, incoming);
+    if (target == kMaxKeptFolders) target = LeastRecentlyUsed(kMaxKeptFolders);
+    if (g_slots.lengths[target] != 0) TakeOut(target, &dropped[count++]);
+    g_slots.slots[target] = incoming;
+    g_slots.slots[target].used = ++g_slots.uses;
+    g_slots.lengths[target] = length;
+    g_slots.bytes += incoming.bytes;
+    const size_t budget = g_slots.budget != 0 ? g_slots.budget : kSnapshotBudget;
+    while (g_slots.bytes > budget) {
+      const size_t oldest = LeastRecentlyUsed(target);
+      if (oldest == kMaxKeptFolders) break;  // the new one alone: kept, however large
+      TakeOut(oldest, &dropped[count++]);
+    }
   }
-  Empty(incoming);  // the replaced snapshot and text, freed after the lock is let go
+  for (size_t i = 0; i < count; ++i) Empty(dropped[i]);
 }
 
 void ForgetFolderSnapshots() {
-  Slot dropped[kSnapshotSlots] = {};
+  Slot dropped[kMaxKeptFolders];
+  size_t count = 0;
   {
     const SpinLock lock(g_slots.busy);
-    for (size_t i = 0; i < kSnapshotSlots; ++i) std::swap(dropped[i], g_slots.slots[i]);
+    for (size_t i = 0; i < kMaxKeptFolders; ++i) {
+      if (g_slots.lengths[i] != 0) TakeOut(i, &dropped[count++]);
+    }
   }
-  for (Slot& slot : dropped) Empty(slot);
+  for (size_t i = 0; i < count; ++i) Empty(dropped[i]);
 }
 
 size_t KeptSnapshotCount() {
   const SpinLock lock(g_slots.busy);
   size_t count = 0;
-  for (const Slot& slot : g_slots.slots) count += slot.snapshot != nullptr;
+  for (const size_t length : g_slots.lengths) count += length != 0;
   return count;
+}
+
+size_t KeptSnapshotBytes() {
+  const SpinLock lock(g_slots.busy);
+  return g_slots.bytes;
+}
+
+void SetSnapshotBudget(size_t bytes) {
+  const SpinLock lock(g_slots.busy);
+  g_slots.budget = bytes;
 }
 
 }  // namespace pf

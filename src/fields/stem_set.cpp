@@ -8,55 +8,67 @@ namespace pf {
 
 namespace {
 
-uint64_t HashOf(std::u16string_view text) {
+constexpr unsigned kTagBits = 6;
+
+uint64_t HashOf(const ByteText& text) {
   uint64_t hash = 0xcbf29ce484222325u;
-  for (const char16_t unit : text) {
-    hash ^= unit;
+  for (size_t i = 0; i < text.length; ++i) {
+    hash ^= text.bytes[i];
     hash *= 0x100000001b3u;
   }
-  // Linear probing takes the low bits: mix the high ones in.
+  // Linear probing takes the low bits and the tag the high ones: mix them all.
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdu;
   hash ^= hash >> 33;
-  return hash == 0 ? 1 : hash;
+  return hash;
 }
+
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> (64 - kTagBits)); }
 
 }  // namespace
 
 StemSet::~StemSet() { platform::ReleaseBlock(slots_); }
 
+ByteText StemSet::StemOf(const uint8_t* texts, uint32_t offset) const {
+  const ByteText record = ReadRecord(texts, offset);
+  return {record.bytes, record.length - trimmed_};
+}
+
 bool StemSet::Reserve(size_t entries) {
   if (entries == 0) return true;
-  // At most half full, so that probes stay short.
-  size_t capacity = 16;
-  while (capacity < 2 * entries) capacity *= 2;
-  slots_ = static_cast<Slot*>(platform::AllocateBlock(capacity * sizeof(Slot)));
+  // At most three quarters full: a miss, the common question, probes about eight slots of one
+  // or two cache lines, and the tags spare nearly every text.
+  size_t capacity = 8;
+  while (capacity * 3 < entries * 4) capacity *= 2;
+  slots_ = static_cast<uint32_t*>(platform::AllocateBlock(capacity * sizeof(uint32_t)));
   if (slots_ == nullptr) return false;
-  std::memset(slots_, 0, capacity * sizeof(Slot));
+  std::memset(slots_, 0, capacity * sizeof(uint32_t));
   mask_ = capacity - 1;
   return true;
 }
 
-void StemSet::Insert(const char16_t* texts, uint32_t offset, uint32_t length) {
-  const std::u16string_view stem(texts + offset, length);
+void StemSet::Insert(const uint8_t* texts, uint32_t offset) {
+  const ByteText stem = StemOf(texts, offset);
   const uint64_t hash = HashOf(stem);
+  const uint32_t tag = TagOf(hash);
   for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-    Slot& slot = slots_[i];
-    if (slot.hash == 0) {
-      slot = {hash, offset, length};
+    const uint32_t slot = slots_[i];
+    if (slot == 0) {
+      slots_[i] = ((offset + 1) << kTagBits) | tag;
       return;
     }
-    if (slot.hash == hash && std::u16string_view(texts + slot.offset, slot.length) == stem) return;
+    if ((slot & ((1u << kTagBits) - 1)) == tag && StemOf(texts, (slot >> kTagBits) - 1) == stem) return;
   }
 }
 
-bool StemSet::Contains(const char16_t* texts, std::u16string_view stem) const {
+bool StemSet::Contains(const uint8_t* texts, const ByteText& stem) const {
   if (slots_ == nullptr) return false;
   const uint64_t hash = HashOf(stem);
+  const uint32_t tag = TagOf(hash);
   for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-    const Slot& slot = slots_[i];
-    if (slot.hash == 0) return false;
-    if (slot.hash == hash && std::u16string_view(texts + slot.offset, slot.length) == stem) return true;
+    const uint32_t slot = slots_[i];
+    if (slot == 0) return false;
+    if ((slot & ((1u << kTagBits) - 1)) == tag && StemOf(texts, (slot >> kTagBits) - 1) == stem) return true;
   }
 }
 

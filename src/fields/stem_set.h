@@ -1,35 +1,42 @@
 // A set of stems for the folder snapshots of field 25: one open-addressing table of a power-of-two
-// capacity, filled while a snapshot is made and only read after. The texts themselves stay in the
-// snapshot's text block; the set holds their offsets and lengths.
+// capacity, at most three quarters full, filled while a snapshot is made and only read after. The
+// stems are records of the snapshot's text block (name_bytes.h), the whole record or all of it
+// but its last `trimmed` bytes (a name's extension); a slot holds the record's offset and six bits
+// of the stem's hash, so that a probe reads a text only when those agree: four bytes a slot.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+
+#include "fields/name_bytes.h"
 
 namespace pf {
 
 class StemSet {
  public:
-  StemSet() = default;
+  explicit StemSet(size_t trimmed) : trimmed_(trimmed) {}
   ~StemSet();
   StemSet(const StemSet&) = delete;
   StemSet& operator=(const StemSet&) = delete;
 
-  // Room for `entries` stems; false when no block can be had. No entries: no table, and
-  // nothing is contained.
+  // Offsets of records must stay below this (64 MiB of text).
+  static constexpr size_t kMaxOffset = (size_t{1} << 26) - 2;
+
+  // Room for `entries` stems; false when no block can be had. No entries: no table, and nothing
+  // is contained.
   bool Reserve(size_t entries);
-  // Adds the stem of `length` units at `offset` in `texts`, unless an equal one is in.
-  void Insert(const char16_t* texts, uint32_t offset, uint32_t length);
-  bool Contains(const char16_t* texts, std::u16string_view stem) const;
+  // Adds the stem of the record at `offset` of `texts`, unless an equal one is in.
+  void Insert(const uint8_t* texts, uint32_t offset);
+  bool Contains(const uint8_t* texts, const ByteText& stem) const;
+  // The bytes of the table.
+  size_t bytes() const { return slots_ == nullptr ? 0 : (mask_ + 1) * sizeof(uint32_t); }
 
  private:
-  struct Slot {
-    uint64_t hash;  // 0: empty
-    uint32_t offset, length;
-  };
-  Slot* slots_ = nullptr;
-  size_t mask_ = 0;  // capacity - 1
+  ByteText StemOf(const uint8_t* texts, uint32_t offset) const;
+
+  uint32_t* slots_ = nullptr;  // 0: empty; else (offset + 1) << 6 | the hash's top six bits
+  size_t mask_ = 0;            // capacity - 1
+  size_t trimmed_;
 };
 
 }  // namespace pf

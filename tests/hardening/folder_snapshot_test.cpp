@@ -1,7 +1,8 @@
 // Field 25's folder snapshots over the in-memory platform, whose clock and folder stamps the test
 // sets: a folder whose stamp stays still (as on a file system with lazy stamps) is listed again
 // once its snapshot is older than the lifetime; a moved or unsettled stamp is never trusted; a
-// folder that cannot be stamped or listed is probed and searched; a few folders at most are kept.
+// folder that cannot be stamped or listed is probed and searched; folders are kept as their bytes
+// fit the budget, the least recently used given up first.
 #include "fields/snapshot_cache.h"
 
 #include <gtest/gtest.h>
@@ -115,23 +116,65 @@ TEST(FolderSnapshot, AFolderThatCannotBeStampedOrListedIsProbedAndSearched) {
   }
 }
 
-TEST(FolderSnapshot, KeepsAFewFoldersAndForgetsThem) {
-  Start(1000);
-  for (char16_t f = u'a'; f < u'a' + 6; ++f) {
-    const std::u16string folder = std::u16string(u"/d/") + f;
-    fake::AddEntry(Entry(folder, true));
-    fake::AddEntry(Entry(folder + u"/IMG.JPG"));
-    EXPECT_EQ(Ask(folder + u"/IMG.JPG"), 0);
+// Folders /d/a, /d/b, ... each with IMG.JPG, and `others` more names that are neither JPEG nor raw.
+std::u16string AddFolder(int i, int others = 0) {
+  const std::u16string folder = u"/d/" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+  fake::AddEntry(Entry(folder, true));
+  fake::AddEntry(Entry(folder + u"/IMG.JPG"));
+  for (int k = 0; k < others; ++k) {
+    const std::string number = std::to_string(k);
+    fake::AddEntry(Entry(folder + u"/notes" + std::u16string(number.begin(), number.end()) + u".txt"));
   }
-  EXPECT_EQ(KeptSnapshotCount(), kSnapshotSlots);
-  // The most recent folders are the ones kept: asking the last again lists nothing.
-  const int listings = Calls(Op::kListFolder);
-  EXPECT_EQ(Ask(u"/d/f/IMG.JPG"), 0);
-  EXPECT_EQ(Calls(Op::kListFolder), listings);
-  EXPECT_EQ(Ask(u"/d/a/IMG.JPG"), 0);
-  EXPECT_EQ(Calls(Op::kListFolder), listings + 1);
+  return folder + u"/IMG.JPG";
+}
+
+TEST(FolderSnapshot, KeepsEveryFolderOfARoundRobin) {
+  Start(1000);
+  constexpr int kFolders = 12;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kFolders; ++i) EXPECT_EQ(Ask(AddFolder(i)), 0);
+  }
+  EXPECT_EQ(Calls(Op::kListFolder), kFolders) << "each folder listed once";
+  EXPECT_EQ(KeptSnapshotCount(), static_cast<size_t>(kFolders));
   ForgetFolderSnapshots();
   EXPECT_EQ(KeptSnapshotCount(), 0u);
+  EXPECT_EQ(KeptSnapshotBytes(), 0u);
+}
+
+TEST(FolderSnapshot, GivesUpTheLeastRecentlyUsedBeyondTheBudget) {
+  Start(1000);
+  EXPECT_EQ(Ask(AddFolder(0)), 0);
+  const size_t one = KeptSnapshotBytes();
+  ASSERT_GT(one, 0u);
+  SetSnapshotBudget(3 * one);
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(Ask(AddFolder(i)), 0);
+  EXPECT_EQ(KeptSnapshotCount(), 3u);
+  EXPECT_LE(KeptSnapshotBytes(), 3 * one);
+  // The three most recent are kept; the first is listed again.
+  int listings = Calls(Op::kListFolder);
+  for (int i = 5; i >= 3; --i) EXPECT_EQ(Ask(AddFolder(i)), 0);
+  EXPECT_EQ(Calls(Op::kListFolder), listings);
+  EXPECT_EQ(Ask(AddFolder(0)), 0);
+  EXPECT_EQ(Calls(Op::kListFolder), listings + 1);
+  // A folder larger than the budget is still kept, alone.
+  SetSnapshotBudget(1);
+  EXPECT_EQ(Ask(AddFolder(1)), 0);
+  EXPECT_EQ(KeptSnapshotCount(), 1u);
+  listings = Calls(Op::kListFolder);
+  EXPECT_EQ(Ask(AddFolder(1)), 0);
+  EXPECT_EQ(Calls(Op::kListFolder), listings);
+  SetSnapshotBudget(kSnapshotBudget);
+}
+
+// Only JPEG and raw names are kept: a folder of a thousand notes beside its JPEG holds what a folder
+// with the JPEG alone holds.
+TEST(FolderSnapshot, NamesOfOtherFilesCostNothing) {
+  Start(1000);
+  EXPECT_EQ(Ask(AddFolder(0)), 0);
+  const size_t alone = KeptSnapshotBytes();
+  ForgetFolderSnapshots();
+  EXPECT_EQ(Ask(AddFolder(1, 1000)), 0);
+  EXPECT_EQ(KeptSnapshotBytes(), alone);
 }
 
 }  // namespace
