@@ -169,6 +169,8 @@ bool IsPresent(const Question& q, WorkingCopy& copy) {
     if (platform::ReadFolderStamp(q.path, q.folder_length, &stamp) && kept->UsableAt(stamp, now))
       return SnapshotFinds(q, *kept);
   }
+  // Where a lookup may find a name that is gone, only the search decides.
+  if (!platform::LookupsTrusted(q.path, q.folder_length)) return SearchFinds(q, copy);
   if (ProbesFind(q, copy)) return true;
   const SnapshotRef fresh = FolderSnapshot::Take(q.path, q.folder_length, now);
   if (!fresh) return SearchFinds(q, copy);

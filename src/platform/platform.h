@@ -57,6 +57,13 @@ inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) {
 // name). The folder texts below are such prefixes, `length` units, not terminated.
 size_t FolderPartLength(const char16_t* path, size_t length);
 
+// True when lookups of names in the folder and its stamp follow every change of its names at
+// once, so that a lookup that finds a name proves it is there and a listing can be kept. False on
+// a FUSE file system on Linux: the kernel keeps a name it looked up there for a second under each
+// spelling (a case-insensitive FAT then finds IMG.CR2 after img.cr2 was removed), and fusefat
+// leaves a folder's stamp as it was when a name is removed. Such folders are only searched.
+bool LookupsTrusted(const char16_t* folder, size_t length);
+
 // The stamp of a folder, following a symbolic link to it. False when it cannot be read.
 bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out);
 
@@ -74,8 +81,8 @@ using NameSink = bool (*)(void* context, const ListedName& entry);
 // Reads the folder's stamp and then hands `sink` every name that a search of the folder can
 // match, "." and ".." aside. False when the folder cannot be opened, stamped or read, when `sink`
 // stops, when its searches do not compare names as FoldNameUnit says (a folder whose
-// names are case-sensitive on Windows, or folded by Unicode rules on Linux), or when its stamp is
-// not known to move with every change of its names (a FUSE file system on Linux).
+// names are case-sensitive on Windows, or folded by Unicode rules on Linux), or when its lookups
+// are not trusted (LookupsTrusted).
 bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context);
 
 // The letter case that searches and lookups of names ignore, as the upper case of one unit: ASCII

@@ -6,11 +6,11 @@
 // histories run in a folder whose stamp is put years ahead of the clock (or a few seconds) after
 // every change, and over twelve folders asked in turn.
 //
-// On a file system with coarse stamps, PF_STAMP_TICK_MS (1000, 2000: tests/fields/mounts.sh sets
-// it) makes every change wait for the start of a tick and the pause last 250 ms of it, so that the
-// listing after the pause falls in the tick of the change before it and the change after it lands
-// in the same tick again: the stamp then does not move, and only a snapshot that is not trusted
-// within a tick of its stamp gives the new answer.
+// On a file system with coarse stamps, PF_STAMP_TICK_MS (1000 for one-second stamps:
+// tests/fields/mounts.sh sets it) makes every other change wait for the start of a tick, so that,
+// after the pause of 250 ms, the listing falls in the tick of that change and the next change
+// lands in the same tick again: the stamp then does not move, and only a snapshot that is not
+// trusted within a tick of its stamp gives the new answer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,7 +109,8 @@ void Replay(const History& history, bool settle, const Restamp& restamp = nullpt
   for (size_t i = 0; i < history.steps.size(); ++i) {
     const Step& step = history.steps[i];
     SCOPED_TRACE(testing::Message() << "step " << i << ": " << step.from << " -> " << step.to);
-    if (tick_ms > 0 && settle && step.change != Change::kNone) WaitForTickStart(tick_ms);
+    // Steps 1 and 3 start a tick; steps 2 and 4 follow in the same tick, right after the kept listing.
+    if (tick_ms > 0 && settle && i % 2 == 1) WaitForTickStart(tick_ms);
     switch (step.change) {
       case Change::kNone:
         break;

@@ -210,6 +210,8 @@ FolderStamp StampOf(const fake::FakeEntry& folder) {
 }
 }  // namespace
 
+bool LookupsTrusted(const char16_t*, size_t) { return true; }
+
 bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
   if (Fails(Op::kFolderStamp)) return false;
   const fake::FakeEntry* entry = FolderEntry(folder, length);

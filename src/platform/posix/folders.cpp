@@ -7,9 +7,9 @@
 // program sets it, so a folder whose write time a program put years ahead (an archive extracted
 // with its stamps, `touch -d 2035-01-01`) settles by it like any other.
 //
-// A folder on a FUSE file system is never listed for a snapshot: its stamps are whatever its
-// program reports, and FAT through fusefat leaves a folder's stamp as it was when a name is
-// removed from it. Its questions go to the lookups and the search, as with no snapshot.
+// A folder on a FUSE file system is neither trusted for lookups nor listed for a snapshot: its
+// stamps and names are whatever its program reports, behind the kernel's caches (see
+// LookupsTrusted in platform.h). Its questions go to the search alone.
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -76,6 +76,12 @@ class FolderPath {
 };
 
 }  // namespace
+
+bool LookupsTrusted(const char16_t* folder, size_t length) {
+  const FolderPath path(folder, length);
+  struct statfs volume;
+  return path.c_str() == nullptr || statfs(path.c_str(), &volume) != 0 || volume.f_type != kFuseMagic;
+}
 
 size_t FolderPartLength(const char16_t* path, size_t length) {
   while (length > 0 && path[length - 1] != u'/') --length;

@@ -88,6 +88,9 @@ size_t Length(const wchar_t* text, size_t capacity) {
 
 }  // namespace
 
+// Windows keeps no lookups of its own apart from the file system's: every folder is trusted.
+bool LookupsTrusted(const char16_t*, size_t) { return true; }
+
 size_t FolderPartLength(const char16_t* path, size_t length) {
   while (length > 0 && path[length - 1] != u'\\' && path[length - 1] != u'/') --length;
   return length;
