@@ -40,6 +40,7 @@
 //   Single runs spread by about 0.2x either way under the other build's load.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,23 +127,28 @@ struct JpegFolder {
   }
 };
 
-const JpegFolder& Jpegs(int count) {
-  static std::map<int, std::unique_ptr<JpegFolder>> folders;
-  auto& slot = folders[count];
-  if (slot) return *slot;
-  slot = std::make_unique<JpegFolder>();
+// A fresh folder of `count` JPEGs, IMG_000000.JPG and on.
+std::unique_ptr<JpegFolder> MakeJpegFolder(int count) {
+  auto folder = std::make_unique<JpegFolder>();
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pfbench.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
-  slot->path = pattern;
+  folder->path = pattern;
   char name[32];
   for (int i = 0; i < count; ++i) {
     std::snprintf(name, sizeof name, "/IMG_%06d.JPG", i);
-    const int fd = open((slot->path + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open((folder->path + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) std::exit(1);
     close(fd);
-    slot->names.push_back(name);
+    folder->names.push_back(name);
   }
+  return folder;
+}
+
+const JpegFolder& Jpegs(int count) {
+  static std::map<int, std::unique_ptr<JpegFolder>> folders;
+  auto& slot = folders[count];
+  if (!slot) slot = MakeJpegFolder(count);
   return *slot;
 }
 
@@ -190,6 +196,102 @@ void BM_RawCompanionNoTwins(benchmark::State& state) {
   });
 }
 
+// A folder of `count` JPEGs without twins whose last-write stamp lies ahead of the clock, at
+// 2035-01-01 (a camera card, an archive extracted with its stamps), made once and removed at exit.
+const JpegFolder& JpegsAhead(int count) {
+  static std::map<int, std::unique_ptr<JpegFolder>> folders;
+  auto& slot = folders[count];
+  if (slot) return *slot;
+  slot = MakeJpegFolder(count);
+  const struct timespec ahead[2] = {{2051222400, 0}, {2051222400, 0}};  // 2035-01-01 00:00:00 UTC
+  if (utimensat(AT_FDCWD, slot->path.c_str(), ahead, 0) != 0) std::exit(1);
+  return *slot;
+}
+
+// Field `field` of every file of the folder stamped ahead, in turn, the folder spelled one way.
+void EveryJpegAhead(benchmark::State& state, int32_t field, int32_t expected_type) {
+  const JpegFolder& folder = JpegsAhead(static_cast<int>(state.range(0)));
+  std::vector<std::u16string> paths;
+  for (const std::string& n : folder.names) paths.push_back(Wide(folder.path + n));
+  const auto get = Api().GetValueW;
+  alignas(8) unsigned char value[64];
+  size_t i = 0;
+  for (auto _ : state) {
+    if (get(paths[i].c_str(), field, 0, value, sizeof value, 0) != expected_type) {
+      state.SkipWithError("unexpected result");
+      break;
+    }
+    if (++i == paths.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SizeAhead(benchmark::State& state) { EveryJpegAhead(state, 1, 2); }
+void BM_RawCompanionAhead(benchmark::State& state) { EveryJpegAhead(state, 25, 6); }
+
+// Twelve folders of `range(0)` JPEGs without twins, asked one file of each folder in turn (a
+// search-results view sorted by the column): folder k % 12, file k / 12.
+constexpr size_t kRoundRobinFolders = 12;
+
+void RoundRobin(benchmark::State& state, int32_t field, int32_t expected_type) {
+  const int count = static_cast<int>(state.range(0));
+  // Folders of their own, apart from Jpegs(count), so that no other row has listed them.
+  static std::map<int, std::vector<std::unique_ptr<JpegFolder>>> made;
+  auto& folders = made[count];
+  while (folders.size() < kRoundRobinFolders) folders.push_back(MakeJpegFolder(count));
+  std::vector<std::u16string> paths;  // in the order they are asked
+  for (int i = 0; i < count; ++i) {
+    for (const auto& folder : folders) paths.push_back(Wide(folder->path + folder->names[i]));
+  }
+  const auto get = Api().GetValueW;
+  alignas(8) unsigned char value[64];
+  size_t i = 0;
+  for (auto _ : state) {
+    if (get(paths[i].c_str(), field, 0, value, sizeof value, 0) != expected_type) {
+      state.SkipWithError("unexpected result");
+      break;
+    }
+    if (++i == paths.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SizeRoundRobin(benchmark::State& state) { RoundRobin(state, 1, 2); }
+void BM_RawCompanionRoundRobin(benchmark::State& state) { RoundRobin(state, 25, 6); }
+
+// The memory a kept snapshot holds per JPEG or raw name: the bytes the process has in use after
+// one call of field 25 on a JPEG without a twin, which lists and keeps the folder, less those
+// before, divided by the folder's JPEG and raw names. range(1): 0 a folder of range(0) JPEGs,
+// 1 a folder of range(0) / 2 JPEG + CR2 pairs and 16 lone JPEGs. Each iteration spells the folder
+// anew, so that each lists and keeps it once more.
+void BM_KeptBytesPerName(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string folder, asked;
+  size_t names = 0;
+  if (state.range(1) == 0) {
+    const JpegFolder& jpegs = Jpegs(count);
+    folder = jpegs.path, asked = jpegs.names[0], names = jpegs.names.size();
+  } else {
+    const PhotoFolder& photos = Folder(count / 2);
+    folder = photos.path, asked = photos.lone[0].substr(photos.path.size()), names = photos.all.size() + 16;
+  }
+  static int spelling = 100;  // beyond the spellings of the other rows
+  const auto get = Api().GetValueW;
+  alignas(8) unsigned char value[64];
+  double bytes = 0;
+  for (auto _ : state) {
+    const std::u16string path = Wide(folder + std::string(static_cast<size_t>(++spelling), '/') + asked.substr(1));
+    const size_t before = mallinfo2().uordblks;
+    if (get(path.c_str(), 25, 0, value, sizeof value, 0) != 6) {
+      state.SkipWithError("unexpected result");
+      break;
+    }
+    bytes = static_cast<double>(mallinfo2().uordblks - before);
+  }
+  state.counters["bytes_per_name"] = bytes / static_cast<double>(names);
+  state.counters["kept_MiB"] = bytes / (1 << 20);
+}
+
 void Lstat(benchmark::State& state, bool jpegs_only) {
   const PhotoFolder& folder = Folder(static_cast<int>(state.range(0)));
   const auto& files = jpegs_only ? folder.jpegs : folder.all;
@@ -235,6 +337,11 @@ BENCHMARK(BM_RawCompanionTwin)->Arg(50000)->Arg(10000);
 BENCHMARK(BM_RawCompanionLone)->Arg(10000);
 BENCHMARK(BM_LstatNoTwins)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_RawCompanionNoTwins)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SizeAhead)->Arg(10000);
+BENCHMARK(BM_RawCompanionAhead)->Arg(10000);
+BENCHMARK(BM_SizeRoundRobin)->Arg(1000);
+BENCHMARK(BM_RawCompanionRoundRobin)->Arg(1000);
+BENCHMARK(BM_KeptBytesPerName)->Args({100000, 0})->Args({100000, 1})->Iterations(1);
 
 }  // namespace
 
@@ -252,6 +359,10 @@ int main(int argc, char** argv) {
                  "BM_LstatNoTwins/10000");
   reporter.Ratio("field 25, 100,000 JPEGs without twins (goal <= 2x)", "BM_RawCompanionNoTwins/100000",
                  "BM_LstatNoTwins/100000");
+  std::printf("\nRatios, field 25 against the size field of the same files in the same order:\n");
+  reporter.Ratio("folder stamped 2035, 10,000 JPEGs (goal <= 3x)", "BM_RawCompanionAhead/10000", "BM_SizeAhead/10000");
+  reporter.Ratio("12 folders x 1,000 JPEGs, round robin (goal <= 3x)", "BM_RawCompanionRoundRobin/1000",
+                 "BM_SizeRoundRobin/1000");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The Windows DLL under Wine: `pfhost.exe show` of field 25 ("JPG+RAW present") over a folder of
-# JPEGs without raw twins, side by side with the same table of the size field, in one run. Not a
-# test: it prints the times and their ratio (goal: field 25 within 1.5x of the size field).
+# JPEGs without raw twins, side by side with the same table of the size field, in one run; then
+# the same over a copy of the folder stamped ahead of the clock (2035-01-01: a camera card, an
+# archive extracted with its stamps). Not a test: it prints the times and their ratios (goals:
+# field 25 within 1.5x of the size field, and within 3x in the folder stamped ahead).
 #
 #   bench/fields/raw_companion_wine.sh [BUILD_DIR] [FILES]
 #
@@ -31,12 +33,14 @@ export WINEDEBUG=-all
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pfwine.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/photos" "$work/empty"
+mkdir "$work/photos" "$work/empty" "$work/ahead"
 i=0
 while [ $i -lt "$files" ]; do
   : >"$work/photos/IMG_$(printf %06d $i).JPG"
+  : >"$work/ahead/IMG_$(printf %06d $i).JPG"
   i=$((i + 1))
 done
+touch -d 2035-01-01T00:00:00Z "$work/ahead"
 "$wine" "$host" fields >/dev/null  # starts the Wine server once, outside the timings
 
 # best FIELD FOLDER: the best wall time, in seconds, of REPEAT runs of the table.
@@ -63,3 +67,11 @@ printf '  show -f size                %8.3f\n' "$size"
 printf '  show -f size, empty folder  %8.3f   (Wine start-up)\n' "$start"
 printf '  field 25 / size             %8.2fx  (goal <= 1.5x)\n' "$(echo "$raw / $size" | bc -l)"
 printf '  the same, start-up taken off %7.2fx\n' "$(echo "($raw - $start) / ($size - $start)" | bc -l)"
+
+raw_ahead=$(best 'JPG+RAW present' "$work/ahead")
+size_ahead=$(best size "$work/ahead")
+printf '%d JPEGs without twins, the folder stamped 2035-01-01, best of %d, wall seconds\n' "$files" "$repeat"
+printf '  show -f "JPG+RAW present"   %8.3f\n' "$raw_ahead"
+printf '  show -f size                %8.3f\n' "$size_ahead"
+printf '  field 25 / size             %8.2fx  (goal <= 3x)\n' "$(echo "$raw_ahead / $size_ahead" | bc -l)"
+printf '  the same, start-up taken off %7.2fx\n' "$(echo "($raw_ahead - $start) / ($size_ahead - $start)" | bc -l)"
