@@ -7,13 +7,19 @@
 # 979-10-12 and 2500-01-01 refused with every stamp kept where the file system cannot hold them,
 # done where it can.
 #
-#   tests/fields/mounts.sh BIN_DIR     (run by CTest as file_system_mounts; needs root)
+#   tests/fields/mounts.sh BIN_DIR [WINDOWS_BIN_DIR]   (CTest's file_system_mounts; needs root)
+#
+# With pfhost in BIN_DIR, and pfhost.exe and the DLL in WINDOWS_BIN_DIR and Wine at hand, the same
+# dates are also set by `pfhost set writedate` through each library: exit status 2 and the stamp
+# as it was where the file system cannot hold them, 0 and the date where it can.
 #
 # A file system that cannot be made or mounted here (no root, no loop devices, no FUSE, a missing
 # tool) is skipped with the reason; when none can be, the whole test is skipped (status 77).
 set -u
 
 bin=$1
+windows=${2:-}
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
 work=$(mktemp -d "${TMPDIR:-/tmp}/pfmounts.XXXXXX")
 mounted=
 cleanup() {
@@ -47,6 +53,7 @@ check() {
   status=$?
   echo "$out" | grep -E '^  field|OK|FAILED'
   [ $status -eq 0 ] || failed=$((failed + 1))
+  hosts "$dir" "$edits"
   # What this file system must show: refused (-2) or done (0) for each date.
   for date in 1850-06-15 '979-10-12' 2500-01-01; do
     case $edits in
@@ -57,6 +64,34 @@ check() {
       echo "FAIL $name: $date should show \"$want\""
       failed=$((failed + 1))
     fi
+  done
+}
+
+# hosts DIR refused|done: the dates set through pfhost and pfhost.exe (where they are built).
+hosts() {
+  for host in native windows; do
+    if [ $host = native ]; then
+      [ -x "$bin/pfhost" ] || continue
+      run="$bin/pfhost"
+    else
+      [ -n "$windows" ] && [ -f "$windows/pfhost.exe" ] && [ -x "$wine" ] || continue
+      run="$wine $windows/pfhost.exe"
+    fi
+    for date in 1850-06-15 979-10-12 2500-01-01; do
+      file=$1/$host-$date.txt
+      : >"$file"
+      touch -d '2013-01-09 10:20:30' "$file"
+      before=$(stat -c %Y "$file")
+      WINEDEBUG=-all TZ=UTC $run set writedate "$date" "$file" >/dev/null 2>&1
+      status=$?
+      after=$(stat -c '%Y %y' "$file")
+      case $2 in
+        refused) ok=$([ $status -eq 2 ] && [ "${after%% *}" = "$before" ] && echo y) ;;
+        done) ok=$([ $status -eq 0 ] && [ "${after%% *}" != "$before" ] && echo y) ;;
+      esac
+      echo "  pfhost ($host) set writedate $date: exit $status, stamp ${after#* }"
+      [ "$ok" = y ] || { echo "FAIL $name: pfhost ($host) $date should be $2"; failed=$((failed + 1)); }
+    done
   done
 }
 
