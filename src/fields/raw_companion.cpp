@@ -2,8 +2,10 @@
 // raw one; the raw case looks up "stem.JPG". Both first probe the likely names with a plain
 // lookup (the spelling that follows the case of the file's own extension): a probe that finds
 // the name proves the answer 1, which the search would give too, since the probed name is one of
-// its matches. Only when no probe hits does the search run. The working copy holds the whole
-// path, however long, so every pattern names the file's own folder.
+// its matches, where lookups are trusted (not on FUSE, whose kernel keeps a looked-up name under
+// each spelling for a second; there a hit is checked by the search). Only when no probe hits does
+// the search run. The working copy holds the whole path, however long, so every pattern names the
+// file's own folder.
 //
 // A host asks the field of every file of a folder, and a search per file would read the folder
 // once per file. So a folder that has a snapshot (folder_snapshot.h) still valid answers from it
@@ -169,9 +171,9 @@ bool IsPresent(const Question& q, WorkingCopy& copy) {
     if (platform::ReadFolderStamp(q.path, q.folder_length, &stamp) && kept->UsableAt(stamp, now))
       return SnapshotFinds(q, *kept);
   }
-  // Where a lookup may find a name that is gone, only the search decides.
-  if (!platform::LookupsTrusted(q.path, q.folder_length)) return SearchFinds(q, copy);
-  if (ProbesFind(q, copy)) return true;
+  // A probe that finds proves the answer, unless lookups there may find a name that is gone
+  // (LookupsTrusted): then the search decides. A probe that misses proves nothing either way.
+  if (ProbesFind(q, copy)) return platform::LookupsTrusted(q.path, q.folder_length) || SearchFinds(q, copy);
   const SnapshotRef fresh = FolderSnapshot::Take(q.path, q.folder_length, now);
   if (!fresh) return SearchFinds(q, copy);
   const bool found = SnapshotFinds(q, *fresh);
