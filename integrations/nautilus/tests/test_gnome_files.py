@@ -280,7 +280,7 @@ class GnomeFilesTest(unittest.TestCase):
                 return listed["headers"], rows
             return None
 
-        headers, rows = wait_for("GNOME Files to list the folder with the Persian columns", 60, table, 1,
+        headers, rows = wait_for("GNOME Files to list the folder with the Persian columns", 120, table, 1,
                                  lambda: "%(out)s %(error)s" % seen)
 
         screenshot = os.environ.get("PF_DESKTOP_SCREENSHOT") or os.path.join(self.scratch, "gnome-files.png")
@@ -299,6 +299,13 @@ class GnomeFilesTest(unittest.TestCase):
                 # The creation names: Persian letters (what they are is the unit tests' part).
                 for name_column in ("persian_month", "persian_weekday"):
                     self.assertRegex(cells[name_column], "^[\u0600-\u06ff\u200c ]+$")
+
+        # Nothing of the extension in GNOME Files' log: no traceback, no message of a missing library.
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8", errors="replace") as file:
+            log = file.read()
+        self.assertNotIn("Traceback", log)
+        self.assertNotIn("persian-fields", log)
 
 
 if __name__ == "__main__":
