@@ -5,15 +5,16 @@ home, and the extension of this source tree (through XDG_DATA_HOME) over the bui
 opens a folder of photos and a text with known stamps in its list view with the six columns shown
 (gsettings default-visible-columns, in a keyfile of the fresh home). The test reads the cells
 back from the accessibility tree (AT-SPI), waiting until they are filled, takes a screenshot, and
-ends every process it started.
+ends every process it started. It does so in English and in Persian (fa_IR.UTF-8: Persian labels,
+digits and yes/no, and GNOME Files laid out right to left).
 
   PERSIAN_FIELDS_LIBRARY=build/linux-release/bin/libpersianfields.so \
       /usr/bin/python3 -m unittest discover -s integrations/nautilus/tests -p 'test_gnome_files.py'
 
 Needs Xvfb, dbus-daemon, nautilus with python3-nautilus, gir1.2-atspi-2.0 and ImageMagick's
 import (the desktop group of tools/test installs them). Without them the test is skipped, unless
-PF_DESKTOP_REQUIRED=1, which makes that a failure. PF_DESKTOP_SCREENSHOT names where the
-screenshot goes (else it is written into the scratch folder, which is removed).
+PF_DESKTOP_REQUIRED=1, which makes that a failure. PF_DESKTOP_SCREENSHOTS names a folder
+for the screenshots, gnome-files.png and gnome-files-fa.png (else they go with the scratch folder).
 """
 
 import json
@@ -37,6 +38,9 @@ WINDOW = (1560, 520)
 COLUMNS = ["persian_write", "persian_creation", "persian_access", "persian_month", "persian_weekday", "persian_raw"]
 LABELS = ["Modified (Solar Hijri)", "Created (Solar Hijri)", "Accessed (Solar Hijri)", "Month created (Persian)",
           "Weekday created (Persian)", "JPG+RAW present"]
+
+PERSIAN_LABELS = ["تاریخ تغییر", "تاریخ ایجاد", "تاریخ دسترسی", "ماه ایجاد", "روز ایجاد", "JPG+RAW موجود"]
+PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 
 # The fixture: name, last write in Tehran time, the cell of the last write, the cell of
 # "JPG+RAW present".
@@ -152,6 +156,7 @@ def missing_tools():
 
 MISSING = missing_tools()
 REQUIRED = os.environ.get("PF_DESKTOP_REQUIRED") == "1"
+PERSIAN = "fa_IR.utf8" in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split() or REQUIRED
 
 
 @unittest.skipIf(MISSING and not REQUIRED, "missing: %s" % ", ".join(MISSING))
@@ -229,8 +234,11 @@ class GnomeFilesTest(unittest.TestCase):
         left = marked_processes(self.token)
         self.assertEqual(left, [], "processes left running")
 
-    def test_the_columns_in_the_list_view(self):
-        # The display, then the bus, each started here and so ended here.
+    def show_folder(self, language, labels, screenshot_name):
+        """Starts the display, the bus and GNOME Files in `language` on the fixture folder; waits
+        until the list shows `labels` after the name and a last write for every file; takes the
+        screenshot; gives the cells by file name, in the order of COLUMNS."""
+        self.env["LANG"] = language
         display_pipe = os.pipe()
         self.start(["Xvfb", "-displayfd", str(display_pipe[1]), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
                    pass_fds=(display_pipe[1],), stdout=self.log, stderr=self.log)
@@ -276,29 +284,18 @@ class GnomeFilesTest(unittest.TestCase):
                 return None
             rows = {row[0]: row[1:] for row in listed["rows"] if row}
             # Filled: every fixture file is listed and has its last write.
-            if listed["headers"][1:] == LABELS and all(rows.get(name, [""])[0] for name, *_ in FIXTURE):
-                return listed["headers"], rows
+            if listed["headers"][1:] == labels and all(rows.get(name, [""])[0] for name, *_ in FIXTURE):
+                return rows
             return None
 
-        headers, rows = wait_for("GNOME Files to list the folder with the Persian columns", 120, table, 1,
-                                 lambda: "%(out)s %(error)s" % seen)
+        rows = wait_for("GNOME Files to list the folder with the Persian columns", 120, table, 1,
+                        lambda: "%(out)s %(error)s" % seen)
 
-        screenshot = os.environ.get("PF_DESKTOP_SCREENSHOT") or os.path.join(self.scratch, "gnome-files.png")
+        folder = os.environ.get("PF_DESKTOP_SCREENSHOTS") or self.scratch
+        screenshot = os.path.join(folder, screenshot_name)
         subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root",
                         "-crop", "%dx%d+0+0" % WINDOW, "+repage", screenshot], env=self.env, check=True)
         self.assertGreater(os.path.getsize(screenshot), 10000)
-
-        self.assertEqual(headers, ["Name"] + LABELS)
-        for name, _, write, raw in FIXTURE:
-            with self.subTest(name):
-                cells = dict(zip(COLUMNS, rows[name]))
-                self.assertEqual(cells["persian_write"], write)
-                self.assertEqual(cells["persian_raw"], raw)
-                for stamp in ("persian_creation", "persian_access"):
-                    self.assertRegex(cells[stamp], r"^1[34]\d\d/\d\d/\d\d \d\d:\d\d$")
-                # The creation names: Persian letters (what they are is the unit tests' part).
-                for name_column in ("persian_month", "persian_weekday"):
-                    self.assertRegex(cells[name_column], "^[\u0600-\u06ff\u200c ]+$")
 
         # Nothing of the extension in GNOME Files' log: no traceback, no message of a missing library.
         self.log.flush()
@@ -306,6 +303,32 @@ class GnomeFilesTest(unittest.TestCase):
             log = file.read()
         self.assertNotIn("Traceback", log)
         self.assertNotIn("persian-fields", log)
+        return {name: dict(zip(COLUMNS, cells)) for name, cells in rows.items()}
+
+    def test_english(self):
+        rows = self.show_folder("C.UTF-8", LABELS, "gnome-files.png")
+        for name, _, write, raw in FIXTURE:
+            with self.subTest(name):
+                cells = rows[name]
+                self.assertEqual(cells["persian_write"], write)
+                self.assertEqual(cells["persian_raw"], raw)
+                for stamp in ("persian_creation", "persian_access"):
+                    self.assertRegex(cells[stamp], r"^1[34]\d\d/\d\d/\d\d \d\d:\d\d$")
+                # The creation names: Persian letters (which ones is the unit tests' part).
+                for name_column in ("persian_month", "persian_weekday"):
+                    self.assertRegex(cells[name_column], "^[\u0600-\u06ff\u200c ]+$")
+
+    @unittest.skipUnless(PERSIAN, "no fa_IR.UTF-8 locale (localedef -i fa_IR -f UTF-8 fa_IR.UTF-8 makes it)")
+    def test_persian(self):
+        rows = self.show_folder("fa_IR.UTF-8", PERSIAN_LABELS, "gnome-files-fa.png")
+        words = {"yes": "بله", "no": "خیر", "": ""}
+        for name, _, write, raw in FIXTURE:
+            with self.subTest(name):
+                cells = rows[name]
+                self.assertEqual(cells["persian_write"], write.translate(PERSIAN_DIGITS))
+                self.assertEqual(cells["persian_raw"], words[raw])
+                for stamp in ("persian_creation", "persian_access"):
+                    self.assertRegex(cells[stamp], "^[۰-۹]{4}/[۰-۹]{2}/[۰-۹]{2} [۰-۹]{2}:[۰-۹]{2}$")
 
 
 if __name__ == "__main__":
