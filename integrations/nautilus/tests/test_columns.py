@@ -180,6 +180,70 @@ class ColumnsTest(unittest.TestCase):
             os.remove(path)
 
 
+class ShuffledLibrary:
+    """The real library behind another catalogue: its rows in reverse order, less those named in
+    `dropped`. A value call for an index of this catalogue goes to the real row."""
+
+    def __init__(self, dropped=()):
+        real = ctypes.CDLL(LIBRARY)
+        get_field, get_value = real.ContentGetSupportedField, real.ContentGetValueW
+        get_field.argtypes = (ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32)
+        get_value.argtypes = (ctypes.c_char_p, ctypes.c_int32, ctypes.c_int32, ctypes.c_void_p, ctypes.c_int32,
+                              ctypes.c_int32)
+        name, units = ctypes.create_string_buffer(256), ctypes.create_string_buffer(256)
+        rows = []
+        while (field_type := get_field(len(rows), name, units, 256)) != 0:
+            rows.append((name.value, field_type))
+        order = [index for index in reversed(range(len(rows))) if rows[index][0].decode() not in dropped]
+
+        def shuffled_field(index, name_buffer, units_buffer, size):
+            if not 0 <= index < len(order):
+                return 0
+            name_buffer.value, units_buffer.value = rows[order[index]][0], b""
+            return rows[order[index]][1]
+
+        def shuffled_value(path, index, unit, value, capacity, flags):
+            return get_value(path, order[index] if 0 <= index < len(order) else index, unit, value, capacity, flags)
+
+        self.ContentGetSupportedField, self.ContentGetValueW = shuffled_field, shuffled_value
+
+
+@unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
+class CatalogueTest(unittest.TestCase):
+    """The columns find their fields by name in the catalogue the library gives."""
+
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory(prefix="pf-catalogue-")
+        self.addCleanup(self.scratch.cleanup)
+        self.photo = os.path.join(self.scratch.name, "IMG_1.JPG")
+        for name in ("IMG_1.JPG", "IMG_1.CR2"):
+            with open(os.path.join(self.scratch.name, name), "wb"):
+                pass
+        os.utime(self.photo, (stamp("2025-03-21 09:30:15"), stamp("2025-03-21 09:30:15")))
+        self.real = persian_fields.Columns(ctypes.CDLL(LIBRARY))
+
+    def test_rows_in_another_order(self):
+        columns = persian_fields.Columns(ShuffledLibrary())
+        self.assertEqual(columns.columns, self.real.columns)
+        self.assertEqual(columns.cells(self.photo), self.real.cells(self.photo))
+        self.assertEqual(columns.cells(self.photo)[0], "1404/01/01 09:30")
+
+    def test_a_field_the_catalogue_lacks_takes_its_column_away(self):
+        cases = [
+            ("JPG+RAW present", ["persian_raw"]),
+            ("Fa, Month", ["persian_month"]),
+            ("accesstime", ["persian_access"]),
+            ("creationdate", ["persian_creation", "persian_month", "persian_weekday"]),
+        ]
+        real = dict(zip(self.real.attributes, self.real.cells(self.photo)))
+        for field, gone in cases:
+            with self.subTest(field):
+                columns = persian_fields.Columns(ShuffledLibrary(dropped=(field,)))
+                self.assertEqual(list(columns.attributes), [a for a in self.real.attributes if a not in gone])
+                self.assertEqual(dict(zip(columns.attributes, columns.cells(self.photo))),
+                                 {a: cell for a, cell in real.items() if a not in gone})
+
+
 class LocaleTest(unittest.TestCase):
     def test_persian_locale(self):
         cases = [
