@@ -1,6 +1,6 @@
 #include "scripted_platform.h"
 
-#include "platform/civil_time.h"
+#include "calendar/civil_time.h"
 #include "platform/platform.h"
 
 namespace pf {

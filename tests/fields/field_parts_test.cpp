@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "calendar/gregorian.h"
 #include "fields/get_value.h"
 #include "fields/text_copy.h"
 

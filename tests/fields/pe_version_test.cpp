@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fixture_files.h"
-#include "platform/pe_version.h"
+#include "windows/pe_version.h"
 #include "test_support.h"
 
 namespace pf {
@@ -83,7 +83,7 @@ Bytes BuildImage(bool pe32_plus, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
   return image;
 }
 
-bool Read(const Bytes& image, FileVersion* out) { return platform::ReadPeFileVersion(std::span<const uint8_t>(image), out); }
+bool Read(const Bytes& image, FileVersion* out) { return windows::ReadPeFileVersion(std::span<const uint8_t>(image), out); }
 
 TEST(PeVersion, BuiltImagesOfBothKinds) {
   for (bool pe32_plus : {false, true}) {
@@ -215,7 +215,7 @@ struct CountingSource {
   size_t longest = SIZE_MAX;
   int reads = 0;
 
-  platform::ByteSource Source() {
+  windows::ByteSource Source() {
     return {[](void* context, uint64_t offset, void* out, size_t size) {
               auto* self = static_cast<CountingSource*>(context);
               ++self->reads;
@@ -269,7 +269,7 @@ TEST(PeVersion, AFewReadsOfTheFile) {
     SCOPED_TRACE(c.name);
     CountingSource counting{&c.image};
     FileVersion v{};
-    ASSERT_TRUE(platform::ReadPeFileVersion(counting.Source(), &v));
+    ASSERT_TRUE(windows::ReadPeFileVersion(counting.Source(), &v));
     EXPECT_LE(counting.reads, c.most_reads);
     if (c.built) EXPECT_TRUE(v.major == 1 && v.minor == 2 && v.build == 3 && v.revision == 4);
     std::printf("%s: %d reads\n", c.name, counting.reads);
@@ -294,7 +294,7 @@ TEST(PeVersion, WindowsChangeNoAnswer) {
       FileVersion windowed{}, piecemeal{};
       const bool a = Read(image, &windowed);
       CountingSource narrow{&image, 128};  // no window fits; the version block (92 bytes) does
-      const bool b = platform::ReadPeFileVersion(narrow.Source(), &piecemeal);
+      const bool b = windows::ReadPeFileVersion(narrow.Source(), &piecemeal);
       ASSERT_EQ(a, b) << "round " << round;
       if (a) EXPECT_EQ(std::memcmp(&windowed, &piecemeal, sizeof windowed), 0) << "round " << round;
       found += a ? 1 : 0;

@@ -10,11 +10,8 @@ function(pf_fake_logic_library name)
        ${PROJECT_SOURCE_DIR}/src/compare/*.cpp
        ${PROJECT_SOURCE_DIR}/src/calendar/*.cpp)
   add_library(${name} STATIC ${logic}
-              ${PROJECT_SOURCE_DIR}/src/plugin/catalogue.cpp
               ${PROJECT_SOURCE_DIR}/src/plugin/exports.cpp
-              ${PROJECT_SOURCE_DIR}/src/platform/civil_time.cpp
-              ${PROJECT_SOURCE_DIR}/src/platform/random.cpp
-              ${PROJECT_SOURCE_DIR}/src/platform/pe_version.cpp
+              ${PROJECT_SOURCE_DIR}/src/windows/pe_version.cpp
               ${PF_FAKE_PLATFORM_DIR}/fake_platform.cpp)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include
                                             ${PF_FAKE_PLATFORM_DIR})

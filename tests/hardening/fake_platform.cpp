@@ -8,7 +8,7 @@
 #include <set>
 
 #include "fields/folder_snapshot.h"
-#include "platform/civil_time.h"
+#include "calendar/civil_time.h"
 #include "platform/platform.h"
 
 namespace pf::fake {

@@ -15,7 +15,7 @@
 #include "fake_platform.h"
 #include "fields/folder_snapshot.h"
 #include "persianfields.h"
-#include "platform/civil_time.h"
+#include "calendar/civil_time.h"
 
 namespace pf {
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/random.h"
+#include "fields/random.h"
 #include "test_support.h"
 
 namespace pf {

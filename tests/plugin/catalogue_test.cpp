@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/catalogue.h"
+#include "fields/catalogue.h"
+#include "fields/text_copy.h"
 #include "test_support.h"
 
 namespace pf {

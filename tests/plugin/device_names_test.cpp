@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/device_names.h"
+#include "windows/device_names.h"
 
-namespace pf::platform {
+namespace pf::windows {
 namespace {
 
 TEST(DeviceNames, ReservedNamesInEveryForm) {
@@ -88,4 +88,4 @@ TEST(DeviceNames, FilesAreFiles) {
 }
 
 }  // namespace
-}  // namespace pf::platform
+}  // namespace pf::windows

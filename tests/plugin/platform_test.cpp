@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/civil_time.h"
+#include "calendar/civil_time.h"
 #include "platform/platform.h"
 #include "test_support.h"
 

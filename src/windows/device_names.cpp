@@ -1,8 +1,8 @@
-#include "platform/device_names.h"
+#include "windows/device_names.h"
 
 #include <cstddef>
 
-namespace pf::platform {
+namespace pf::windows {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool NamesDevice(const char16_t* path) {
   return IsDeviceComponent(last);
 }
 
-}  // namespace pf::platform
+}  // namespace pf::windows

@@ -12,11 +12,11 @@
 //   VS_VERSIONINFO: wLength, wValueLength, wType (u16 each), the key "VS_VERSION_INFO" in UTF-16
 //   with its terminator, padding to a 4-byte boundary, then VS_FIXEDFILEINFO (52 bytes:
 //   signature 0xFEEF04BD, struct version, dwFileVersionMS, dwFileVersionLS, ...).
-#include "platform/pe_version.h"
+#include "windows/pe_version.h"
 
 #include <cstring>
 
-namespace pf::platform {
+namespace pf::windows {
 
 namespace {
 
@@ -245,4 +245,4 @@ bool ReadPeFileVersion(std::span<const uint8_t> image, FileVersion* out) {
   return ReadPeFileVersion(source, out);
 }
 
-}  // namespace pf::platform
+}  // namespace pf::windows

@@ -3,7 +3,7 @@
 // it builds on every platform, but only the Windows side applies it.
 #pragma once
 
-namespace pf::platform {
+namespace pf::windows {
 
 // True when `path` names a device or an object of the system's namespace rather than a file:
 //  - a last component that is a reserved device name (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to
@@ -17,4 +17,4 @@ namespace pf::platform {
 // last component names a file whatever it is ("\\?\C:\data\com1.txt").
 bool NamesDevice(const char16_t* path);
 
-}  // namespace pf::platform
+}  // namespace pf::windows

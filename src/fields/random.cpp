@@ -1,4 +1,4 @@
-#include "platform/random.h"
+#include "fields/random.h"
 
 #include <atomic>
 
