@@ -209,17 +209,16 @@ class Columns:
         except UnicodeEncodeError:  # a lone surrogate: a name that is not valid UTF-8
             return self._empty
         get, address, buffer = self._get, self._address, self._buffer
-        (write_date, write_time, creation_date, creation_time, access_date, access_time,
-         month_field, weekday_field, raw_field) = self._fields
+        write_date, write_time, creation_date, creation_time, access_date, access_time, _, _, raw_field = self._fields
 
-        # The last write first: when the library finds no file, every cell is empty.
-        if get(wide, write_date, 0, address, _CAPACITY, 0) != _DATE:
-            return self._empty
-        date = _THREE_NUMBERS.unpack_from(buffer)
-        write = self._stamp(wide, date, write_time)
-
-        creation = access = month = weekday = raw = ""
-        if get(wide, creation_date, 0, address, _CAPACITY, 0) == _DATE:
+        # The last write first: when the library finds no file, every cell is empty. (A field
+        # missing from the catalogue has the index -1, which no call is made for.)
+        write = creation = access = month = weekday = raw = ""
+        if write_date >= 0:
+            if get(wide, write_date, 0, address, _CAPACITY, 0) != _DATE:
+                return self._empty
+            write = self._stamp(wide, _THREE_NUMBERS.unpack_from(buffer), write_time)
+        if creation_date >= 0 and get(wide, creation_date, 0, address, _CAPACITY, 0) == _DATE:
             date = _THREE_NUMBERS.unpack_from(buffer)
             creation = self._stamp(wide, date, creation_time)
             month = self._month_names.get(date[1])

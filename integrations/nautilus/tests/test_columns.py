@@ -233,6 +233,7 @@ class CatalogueTest(unittest.TestCase):
             ("JPG+RAW present", ["persian_raw"]),
             ("Fa, Month", ["persian_month"]),
             ("accesstime", ["persian_access"]),
+            ("writedate", ["persian_write"]),
             ("creationdate", ["persian_creation", "persian_month", "persian_weekday"]),
         ]
         real = dict(zip(self.real.attributes, self.real.cells(self.photo)))
