@@ -10,6 +10,7 @@ as the best of several passes, and prints microseconds per file and the ratio:
   cells              the cells alone, from a path
   library calls      the value calls alone that `cells` makes for a file whose names are
                      learned (three dates, three times, "JPG+RAW present"), the answers unread
+  7 x os.stat        as many bare os.stat calls: each value call looks the file up once
   cells, new dates   the cells with the learned weekday names forgotten before each file, as
                      when every file of the folder was created on a day of its own
 
@@ -97,6 +98,10 @@ def main():
             for path in paths:
                 stat(path)
 
+        def seven_stats():
+            for path in paths:
+                stat(path), stat(path), stat(path), stat(path), stat(path), stat(path), stat(path)
+
         def all_cells():
             for path in paths:
                 cells(path)
@@ -124,7 +129,8 @@ def main():
         sample = columns.cells(paths[-1])
         n = len(paths)
         works = [("os.stat", bare_stat), ("update_file_info", update_file_info), ("cells", all_cells),
-                 ("library calls", library_calls), ("cells, new dates", all_cells_new_dates)]
+                 ("library calls", library_calls), ("7 x os.stat", seven_stats),
+                 ("cells, new dates", all_cells_new_dates)]
         if provider is None:
             del works[1]
         times = best_of(args.passes, [work for _, work in works])
