@@ -38,6 +38,21 @@
 //   with a twin, 10,000 pairs     2.15x 2.12x   (before: 2.53x 2.36x)
 //   with a twin, 50,000 pairs     2.12x 2.08x   (before: 2.04x 2.08x)
 //   Single runs spread by about 0.2x either way under the other build's load.
+//
+// Field 25 beside the size field of the same files in the same order (goal <= 3x): a folder of
+// 10,000 JPEGs stamped 2035-01-01 (before: quadratic, every call listed the folder, for the stamp
+// never lay in the past), and 12 folders of 1,000 JPEGs asked one file of each in turn (before:
+// five folders or more thrashed four slots, every call listed a folder). The bytes a kept snapshot
+// holds per JPEG or raw name, from the process's heap in use before and after one listing (goal
+// <= 32; before: about 74).
+//
+// 2026-12-13, the same machine (load 2 to 4), Release, --benchmark_min_time=1, cpu ratios:
+//   folder stamped 2035, 10,000 JPEGs      BM_RawCompanionAhead 6304 ns, BM_SizeAhead 3220 ns: 1.96x
+//   12 folders x 1,000 JPEGs, round robin  5823 ns against 3178 ns: 1.83x
+//   bytes per name kept: 21.5 (100,000 JPEGs), 25.5 (50,000 JPEG + CR2 pairs and 16 lone JPEGs)
+//   In the same run: without twins 2.05x (10,000), 2.27x (100,000) lstat; with a twin 2.50x
+//   (10,000 pairs), 2.48x (50,000 pairs): a call whose probe finds the twin now also asks the
+//   folder's file system type (one statfs), for a FUSE file system's lookups are not trusted.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>

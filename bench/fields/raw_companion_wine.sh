@@ -20,6 +20,18 @@
 #     show -f size, empty folder     0.145   (Wine start-up)
 #     field 25 / size                 1.19x  (goal <= 1.5x)
 #     the same, start-up taken off    1.22x
+#
+# With the folder stamped ahead (2 virtual cores, load about 3, 2026-12-13, `... build/mingw-release
+# 2500`; before, the same table of 2,500 JPEGs took 66.6 s, every call listing the folder):
+#
+#   2500 JPEGs without twins, best of 3, wall seconds
+#     show -f "JPG+RAW present"      0.658
+#     show -f size                   0.618
+#     field 25 / size                 1.06x  (goal <= 1.5x)
+#   2500 JPEGs without twins, the folder stamped 2035-01-01, best of 3, wall seconds
+#     show -f "JPG+RAW present"      0.663
+#     show -f size                   0.653
+#     field 25 / size                 1.02x  (goal <= 3x)
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
