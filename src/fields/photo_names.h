@@ -14,10 +14,42 @@ inline constexpr const char16_t* kRawExtensions[] = {u".CAM", u".CCD", u".CR2", 
 // Every extension that counts has this many units, the dot included.
 inline constexpr size_t kExtensionUnits = 4;
 
+// The raw extensions in the order the lookups that stand in for a search try them (the common
+// ones first), in upper and in lower case: each of kRawExtensions once, as the checks below say.
+inline constexpr const char16_t* kRawProbesUpper[] = {u".CR2", u".CRW", u".RAW", u".CAM", u".CCD"};
+inline constexpr const char16_t* kRawProbesLower[] = {u".cr2", u".crw", u".raw", u".cam", u".ccd"};
+
 // a..z onto A..Z; every other unit as it is.
 constexpr char16_t FoldAscii(char16_t unit) {
   return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
 }
+
+namespace photo_names_check {
+constexpr bool SameExtension(const char16_t* a, const char16_t* b, bool fold) {
+  for (size_t i = 0; i < kExtensionUnits; ++i) {
+    if ((fold ? FoldAscii(a[i]) : a[i]) != b[i]) return false;
+  }
+  return a[kExtensionUnits] == 0 && b[kExtensionUnits] == 0;
+}
+// Each probe, in both spellings, is one of the raw extensions, and each raw extension is probed.
+constexpr bool ProbesAreTheRawExtensions() {
+  constexpr size_t count = sizeof kRawExtensions / sizeof kRawExtensions[0];
+  if (sizeof kRawProbesUpper / sizeof kRawProbesUpper[0] != count ||
+      sizeof kRawProbesLower / sizeof kRawProbesLower[0] != count)
+    return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!SameExtension(kRawProbesLower[i], kRawProbesUpper[i], true)) return false;
+    bool found = false, probed = false;
+    for (size_t j = 0; j < count; ++j) {
+      found = found || SameExtension(kRawProbesUpper[i], kRawExtensions[j], false);
+      probed = probed || SameExtension(kRawProbesUpper[j], kRawExtensions[i], false);
+    }
+    if (!found || !probed) return false;
+  }
+  return true;
+}
+static_assert(ProbesAreTheRawExtensions(), "the probes and the raw extensions disagree");
+}  // namespace photo_names_check
 
 // True when `text` (`length` units) equals `upper` (terminated, upper case), ASCII letters folded.
 bool EqualsFolded(const char16_t* text, size_t length, const char16_t* upper);

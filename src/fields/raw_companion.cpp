@@ -89,10 +89,6 @@ Spellings SpellingsOf(const char16_t* extension, size_t length) {
   return {!lower || HasUpperCaseLetter(extension, length), lower};
 }
 
-// Raw extensions in the order they are probed: the common ones first.
-constexpr const char16_t* kRawProbesUpper[] = {u".CR2", u".CRW", u".RAW", u".CAM", u".CCD"};
-constexpr const char16_t* kRawProbesLower[] = {u".cr2", u".crw", u".raw", u".cam", u".ccd"};
-
 // The JPEG case's probes: stem + a raw extension, in the spellings given. With an empty last
 // component the pattern would not name the stem, so the probes could not stand in for it.
 bool ProbeRawCompanion(WorkingCopy& copy, Spellings spellings, size_t component_length) {
