@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "calendar/civil_time.h"
 #include "calendar/gregorian.h"
 #include "fields/random.h"
 #include "test_support.h"
@@ -71,9 +72,9 @@ const host::PluginApi& Plugin() {
 }
 
 uint64_t UtcTicks(int year, int month, int day, int hour, int minute, int second, int ms) {
-  const int64_t days = DaysFromCivil(year, month, day) + 134774;  // since 1601-01-01
+  const int64_t days = DaysFromCivil(year, month, day) + kDaysFrom1601To1970;
   const int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
-  return static_cast<uint64_t>(seconds * 10'000'000 + ms * 10'000LL);
+  return static_cast<uint64_t>(seconds * kTicksPerSecond + ms * 10'000LL);
 }
 
 // The first output fixes bits 16..30 of the state, so 2^17 candidate states remain.
