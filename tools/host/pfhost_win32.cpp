@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pfhost_system.h"
+#include "utf.h"
 
 namespace pf::host {
 
@@ -16,23 +17,13 @@ namespace {
 
 volatile LONG g_interrupted = 0;
 
+// Windows' wide strings are UTF-16 in wchar_t units; the conversion is the host kit's.
 std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
+  const std::u16string utf16 = Utf16(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
-                      nullptr);
-  return utf8;
-}
+std::string Narrow(std::wstring_view wide) { return Utf8(std::u16string(wide.begin(), wide.end())); }
 
 HANDLE StreamHandle(Stream stream) {
   return GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -87,7 +78,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
     const std::wstring name = entry.cFileName;
-    if (name != L"." && name != L"..") names->push_back(Utf8(name));
+    if (name != L"." && name != L"..") names->push_back(Narrow(name));
   } while (FindNextFileW(search, &entry));
   FindClose(search);
   return true;
@@ -119,7 +110,7 @@ std::string AbsolutePath(const std::string& path) {
   const DWORD n = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
   if (n == 0 || n >= size) return path;
   full.resize(n);
-  return Utf8(full);
+  return Narrow(full);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -135,6 +126,6 @@ bool InterruptRequested() { return InterlockedCompareExchange(&g_interrupted, 0,
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(pf::host::Utf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(pf::host::Narrow(argv[i]));
   return pf::host::RunHost(args);
 }

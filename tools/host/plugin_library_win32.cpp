@@ -1,24 +1,19 @@
 #include <windows.h>
 
 #include "plugin_library.h"
+#include "utf.h"
 
 namespace pf::host {
 
 namespace {
 
+// Windows' wide strings are UTF-16 in wchar_t units; the conversion is the host kit's.
 std::wstring ToWide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
+  const std::u16string utf16 = Utf16(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
-std::string ToUtf8(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-  return utf8;
-}
+std::string ToUtf8(const std::wstring& wide) { return Utf8(std::u16string(wide.begin(), wide.end())); }
 
 // GetProcAddress hands out every entry as a FARPROC; going through void* tells the compiler the
 // cast to the real signature is meant.
