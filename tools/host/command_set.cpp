@@ -7,9 +7,9 @@
 #include "calendar/solar_hijri.h"
 #include "commands.h"
 #include "pfhost_system.h"
+#include "plugin_path.h"
 #include "status.h"
 #include "text.h"
-#include "utf.h"
 #include "value_text.h"
 
 namespace pf::host {
@@ -103,11 +103,16 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
   int status = kExitOk;
   for (size_t i = 2; i < words.size(); ++i) {
     const std::string& file = words[i];
+    std::string why;
+    if (!ReachesPlugin(file, &why)) {
+      status = Fail("cannot pass " + Printable(file) + " to the plug-in: " + why);
+      continue;
+    }
     if (ProbePath(file) == PathKind::Missing) {
       status = Fail("no such file: " + file);
       continue;
     }
-    const std::u16string path = Utf16(AbsolutePath(file));
+    const std::u16string path = PluginPath(file);
     const int32_t result = api.SetValueW(path.c_str(), field->index, 0, field->type, value, 0);
     if (result == ResultNoSuchField) {
       status = Fail("the plug-in has no field " + std::to_string(field->index));

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "commands.h"
+#include "options.h"
 #include "pfhost_system.h"
+#include "plugin_path.h"
 #include "status.h"
 #include "table.h"
 #include "text.h"
-#include "utf.h"
 #include "value_text.h"
 
 namespace pf::host {
@@ -65,22 +66,18 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
   bool tsv = false;
   bool options = true;  // "--" ends them, for a file whose name begins with "-"
   for (size_t i = 0; i < args.size(); ++i) {
+    std::string request;
     if (!options) {
       paths.push_back(args[i]);
     } else if (args[i] == "--") {
       options = false;
     } else if (args[i] == "--tsv") {
       tsv = true;
-    } else if (args[i] == "-f" || args[i] == "--field") {
-      if (i + 1 == args.size()) return UsageError(args[i] + " needs a field");
+    } else if (const OptionMatch field = MatchValueOption(args, &i, 'f', "field", &request); field != OptionMatch::kNo) {
+      if (field == OptionMatch::kMissing) return UsageError(args[i] + " needs a field");
       Column column;
       std::string error;
-      if (!ParseColumn(catalogue, args[++i], &column, &error)) return Fail(error);
-      columns.push_back(column);
-    } else if (args[i].rfind("--field=", 0) == 0) {
-      Column column;
-      std::string error;
-      if (!ParseColumn(catalogue, args[i].substr(8), &column, &error)) return Fail(error);
+      if (!ParseColumn(catalogue, request, &column, &error)) return Fail(error);
       columns.push_back(column);
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageError("show: unknown option " + args[i]);
@@ -94,8 +91,9 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
       if (const Field* field = FindField(catalogue, name)) columns.push_back({field, 0, field->name});
   }
 
-  // A path that is missing (or a folder that cannot be read) is reported at once and left out;
-  // the others are shown, and the exit status tells that something was missing.
+  // A path that is missing or cannot reach the plug-in, or a folder that cannot be read, is
+  // reported at once and left out; the others are shown, and the exit status tells that
+  // something was left out.
   struct Entry {
     std::string label;
     std::string path;
@@ -103,7 +101,14 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
   std::vector<Entry> entries;
   int status = kExitOk;
   bool found = false;
+  std::string why;
+  auto reaches = [&](const std::string& path) {
+    if (ReachesPlugin(path, &why)) return true;
+    status = Fail("cannot pass " + Printable(path) + " to the plug-in: " + why);
+    return false;
+  };
   for (const std::string& path : paths) {
+    if (!reaches(path)) continue;  // a folder too: none of its entries could be passed either
     switch (ProbePath(path)) {
       case PathKind::Missing: status = Fail("no such file or folder: " + path); break;
       case PathKind::File: entries.push_back({path, path}), found = true; break;
@@ -115,8 +120,10 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
         }
         found = true;
         std::sort(names.begin(), names.end());
-        for (const std::string& name : names)
-          entries.push_back({paths.size() == 1 ? name : JoinPath(path, name), JoinPath(path, name)});
+        for (const std::string& name : names) {
+          const std::string entry = JoinPath(path, name);
+          if (reaches(entry)) entries.push_back({paths.size() == 1 ? name : entry, entry});
+        }
         break;
       }
     }
@@ -128,7 +135,7 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
   for (const Column& column : columns) header.push_back(column.header), right.push_back(false);
   std::vector<Row> rows;
   for (const Entry& entry : entries) {
-    const std::u16string path = Utf16(AbsolutePath(entry.path));
+    const std::u16string path = PluginPath(entry.path);
     std::vector<std::string> row = {entry.label};
     for (size_t c = 0; c < columns.size(); ++c) {
       bool numeric = false;

@@ -1,4 +1,5 @@
 // `pfhost --version`: this program's version and the plug-in's file version.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,26 @@
 #include "text.h"
 
 namespace pf::host {
+
+namespace {
+
+// Reads the first `limit` bytes of the file at `path` (all of it when it is shorter). False when
+// it cannot be opened or read.
+bool ReadFileStart(const std::string& path, size_t limit, std::string* bytes) {
+  InputFile file;
+  if (!file.Open(path)) return false;
+  bytes->clear();
+  char chunk[65536];
+  while (bytes->size() < limit) {
+    const int64_t n = file.Read(chunk, std::min(sizeof chunk, limit - bytes->size()));
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes->append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
 
 // What --version prints: this program's version, then the plug-in's path and the file version
 // of its version resource, which only a Windows library has.

@@ -3,16 +3,20 @@
 // entries of a folder, sets a date or time of a file, or compares two files as text with a
 // progress bar. This file reads the global options and hands the rest to a command.
 //
-// What it knows about the plug-in and its files comes through the nine exports. Being a tool of
-// the same repository, it also uses two pure units of the library, neither of which touches the
-// plug-in: the calendar, to read a Solar Hijri date typed for `set` (command_set.cpp), and the
-// PE version reader, to read the plug-in file's version resource for --version
-// (command_version.cpp).
+// What it knows about the plug-in and the fields of files comes through the nine exports. Being a
+// tool of the same repository, it also uses three pure units of the library, none of which calls
+// the plug-in: the calendar, to read a Solar Hijri date typed for `set` (command_set.cpp); the PE
+// version reader, to read the plug-in file's version resource for --version
+// (command_version.cpp); and the device-name rule, to tell which paths the Windows plug-in
+// refuses (plugin_path_win32.cpp). It reads files itself twice: the plug-in's own file for
+// --version, and two files that the comparison found without a differing byte, to tell the same
+// bytes from a CR LF against a lone CR (command_compare.cpp).
 #include <string>
 #include <vector>
 
 #include "catalogue_view.h"
 #include "commands.h"
+#include "options.h"
 #include "pfhost_system.h"
 #include "plugin_library.h"
 #include "status.h"
@@ -20,22 +24,23 @@
 
 namespace pf::host {
 
-int RunHost(const std::vector<std::string>& args) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args) {
   std::string library;
   bool version = false;
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    std::string value;
     if (arg == "-h" || arg == "--help") {
       Write(Stream::Out, kUsage);
       return kExitOk;
     } else if (arg == "--version") {
       version = true;
-    } else if (arg == "-p" || arg == "--plugin") {
-      if (i + 1 == args.size()) return UsageError(arg + " needs a library path");
-      library = AbsolutePath(args[++i]);
-    } else if (arg.rfind("--plugin=", 0) == 0) {
-      library = AbsolutePath(arg.substr(9));
+    } else if (const OptionMatch plugin = MatchValueOption(args, &i, 'p', "plugin", &value); plugin != OptionMatch::kNo) {
+      if (plugin == OptionMatch::kMissing) return UsageError(arg + " needs a library path");
+      library = AbsolutePath(value);
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else {
@@ -73,6 +78,19 @@ int RunHost(const std::vector<std::string>& args) {
   if (command == "show") return ShowTable(api, catalogue, rest);
   if (command == "set") return SetField(api, catalogue, rest);
   return CompareFiles(api, catalogue, rest);
+}
+
+}  // namespace
+
+int RunHost(const std::vector<std::string>& args) {
+  const int status = RunCommand(args);
+  // Output that did not get through makes the run fail, however the command went: a table cut
+  // short on a full disk must not pass for a whole one. A reader that closed its pipe is not a
+  // failure (WriteFailed leaves it out), and a failure of standard error has nowhere to be told.
+  std::string reason;
+  if (WriteFailed(Stream::Out, &reason)) return Fail("cannot write to standard output: " + reason);
+  if (WriteFailed(Stream::Err, &reason)) return kExitError;
+  return status;
 }
 
 }  // namespace pf::host

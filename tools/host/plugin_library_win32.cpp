@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "plugin_library.h"
+#include "system_error.h"
 #include "utf.h"
 
 namespace pf::host {
@@ -19,25 +20,13 @@ std::string ToUtf8(const std::wstring& wide) { return Utf8(std::u16string(wide.b
 // cast to the real signature is meant.
 void* As(FARPROC entry) { return reinterpret_cast<void*>(entry); }
 
-// The system's own words for an error number, without the line end it appends.
-std::string Describe(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = n != 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) message.pop_back();
-  std::string out = "error " + std::to_string(code);
-  return message.empty() ? out : out + ": " + ToUtf8(message);
-}
-
 }  // namespace
 
 bool PluginLibrary::Load(const std::string& path, std::string* error) {
   Unload();
   HMODULE module = LoadLibraryW(ToWide(path).c_str());
   if (module == nullptr) {
-    *error = "cannot load " + path + " (" + Describe(GetLastError()) + ")";
+    *error = "cannot load " + path + " (" + SystemErrorText(GetLastError()) + ")";
     return false;
   }
   module_ = module;

@@ -21,6 +21,21 @@ size_t DisplayWidth(std::string_view utf8) {
   return width;
 }
 
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  while (!bytes.empty()) {
+    const size_t length = Utf8SequenceLength(bytes);
+    if (length == 0) {
+      out += Format("\\x%02X", unsigned{static_cast<unsigned char>(bytes[0])});
+      bytes.remove_prefix(1);
+    } else {
+      out += bytes.substr(0, length);
+      bytes.remove_prefix(length);
+    }
+  }
+  return out;
+}
+
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out)

@@ -1,5 +1,5 @@
-// Small text helpers of the console host: the terminal width of UTF-8 text, ASCII letter case,
-// plain numbers, splitting at separators, and printf-style formatting.
+// Small text helpers of the console host: the terminal width of UTF-8 text, bytes made fit to
+// print, ASCII letter case, plain numbers, splitting at separators, and printf-style formatting.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,10 @@ namespace pf::host {
 // shape their neighbours (Arabic-script vowel signs, the zero-width (non-)joiner that Persian
 // words such as the weekday names carry, variation selectors). Persian letters are one cell each.
 size_t DisplayWidth(std::string_view utf8);
+
+// `bytes` fit for a message: well-formed UTF-8 as it is, any other byte as \xHH (a file name on
+// Linux may be any bytes).
+std::string Printable(std::string_view bytes);
 
 // `text` with the ASCII capitals made small; other bytes as they are.
 std::string Lower(std::string_view text);

@@ -22,7 +22,7 @@ const std::string_view kUsage =
     "                                  set a date field (VALUE YYYY-MM-DD: Solar Hijri for years\n"
     "                                  up to 1600, Gregorian from 1601; --persian or --gregorian\n"
     "                                  insists on one) or a time field (VALUE HH:MM[:SS])\n"
-    "  compare FIRST SECOND            compare two files as text, CR LF, LF and CR taken as\n"
+    "  compare [--] FIRST SECOND       compare two files as text, CR LF, LF and CR taken as\n"
     "                                  equal; a progress bar runs on a terminal, Ctrl+C stops\n"
     "\n"
     "options:\n"
@@ -57,8 +57,9 @@ constexpr CommandHelp kCommandHelp[] = {
      "  --                        the arguments after it are paths, even when they begin with -\n"
      "\n"
      "Dates are Solar Hijri YYYY/MM/DD, times HH:MM:SS; a field without a value for an entry\n"
-     "shows n/a. A path that does not exist is reported on standard error and the others are\n"
-     "still shown; the exit status is then 2.\n"},
+     "shows n/a. A path that does not exist or cannot be passed to the plug-in (on Linux a name\n"
+     "that is not valid UTF-8, on Windows a device name such as con.txt) is reported on standard\n"
+     "error and the others are still shown; the exit status is then 2.\n"},
     {"set",
      "usage: pfhost set FIELD [--persian | --gregorian] VALUE [--] FILE...\n"
      "\n"
@@ -72,14 +73,18 @@ constexpr CommandHelp kCommandHelp[] = {
      "  --gregorian             VALUE is a Gregorian date, whatever its year\n"
      "  VALUE of a time field   HH:MM or HH:MM:SS, 24-hour clock, local time\n"
      "\n"
-     "A file that is missing or cannot be changed is reported and the others are still set;\n"
-     "the exit status is then 2.\n"},
+     "A file that is missing, cannot be passed to the plug-in or cannot be changed is reported\n"
+     "and the others are still set; the exit status is then 2.\n"},
     {"compare",
-     "usage: pfhost compare FIRST SECOND\n"
+     "usage: pfhost compare [--] FIRST SECOND\n"
      "\n"
      "Compares two files as text through the plug-in, taking CR LF, LF and CR line endings as\n"
      "equal. A progress bar runs on standard error when it is a terminal; Ctrl+C asks the\n"
-     "plug-in to stop.\n"
+     "plug-in to stop. The verdict says whether the files hold the same bytes, differ only in\n"
+     "their line endings, differ only where one has CR LF and the other a lone CR, or hold\n"
+     "different texts.\n"
+     "\n"
+     "  --   the arguments after it are files, even when they begin with -\n"
      "\n"
      "exit status: 0 the same text, 1 different texts, 2 an error or a stop\n"},
 };
