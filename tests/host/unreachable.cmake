@@ -18,14 +18,15 @@ else()
   set(bad_name "bad${ff}.txt")
   set(bad_shown "bad\\\\xFF\\.txt")
   set(why "its name is not valid UTF-8")
-  file(WRITE "${WORK}/folder/${bad_name}" "abc")
   # Linux has no device names: a file called con.txt is a file.
   file(WRITE "${WORK}/con.txt" "abcd")
   run(0 "^file\tsize\n[^\n]*con\\.txt\t4\n$" "^$" show --tsv -f size "${WORK}/con.txt")
-  # Found in a folder: reported, and the folder's other entries shown.
-  run(2 "^file\tsize\ngood\\.txt\t2\n$" "^pfhost: cannot pass [^\n]*/folder/${bad_shown} to the plug-in: ${why}[^\n]*\n$"
-      show --tsv -f size "${WORK}/folder")
 endif()
+# Found in a folder: reported, and the folder's other entries shown. (This script runs on Linux
+# in both builds, so it can make a file called con.txt, which Wine then lists.)
+file(WRITE "${WORK}/folder/${bad_name}" "abc")
+run(2 "^file\tsize\ngood\\.txt\t2\n$" "^pfhost: cannot pass [^\n]*folder.${bad_shown} to the plug-in: ${why}[^\n]*\n$"
+    show --tsv -f size "${WORK}/folder")
 
 set(bad "${WORK}/folder/${bad_name}")
 set(good "${WORK}/folder/good.txt")
