@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "pfhost_system.h"
-#include "platform/pe_version.h"
+#include "windows/pe_version.h"
 #include "status.h"
 #include "text.h"
 
@@ -48,7 +48,7 @@ int ShowVersion(const std::string& library) {
     std::string bytes;
     FileVersion version{};
     if (ReadFileStart(library, kMostBytes, &bytes) &&
-        platform::ReadPeFileVersion(
+        windows::ReadPeFileVersion(
             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &version)) {
       out += "plug-in " + library + ": file version " +
              Format("%u.%u.%u.%u", unsigned{version.major}, unsigned{version.minor}, unsigned{version.build},

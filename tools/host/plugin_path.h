@@ -18,7 +18,7 @@ inline std::u16string PluginPath(const std::string& path) { return Utf16(Absolut
 //  - on Linux, a path that is not valid UTF-8 has no UTF-16 form (its bad bytes would become
 //    U+FFFD and name another file);
 //  - on Windows, the plug-in refuses a path that Windows takes for a device ("nul", "con.txt",
-//    "\\.\COM1"), by the library's own rule (platform::NamesDevice).
+//    "\\.\COM1"), by the library's own rule (windows::NamesDevice).
 bool ReachesPlugin(const std::string& path, std::string* why);
 
 }  // namespace pf::host
