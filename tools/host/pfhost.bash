@@ -48,10 +48,13 @@ _pfhost_catalogue() {
 _pfhost_reply() {
   local word=$1 candidate quote=
   shift
-  # A word begun with a quote: match what follows it, and close it in the answer.
+  # A word begun with a quote: match what follows it, and close it in the answer. Else drop the
+  # backslashes that quote its spaces and commas.
   if [[ $word == \'* || $word == \"* ]]; then
     quote=${word:0:1}
     word=${word:1}
+  else
+    word=${word//\\/}
   fi
   for candidate in "$@"; do
     [[ ${candidate,,} == "${word,,}"* ]] || continue
@@ -63,7 +66,8 @@ _pfhost_reply() {
   done
 }
 
-# _pfhost_fields PFHOST PLUGIN WORD [editable]: completes a field name, or after "NAME:" a unit.
+# _pfhost_fields PFHOST PLUGIN WORD [editable]: completes a field name (only those `set` takes,
+# with "editable").
 _pfhost_fields() {
   local program=$1 plugin=$2 word=$3 only=$4 name units editable
   local -a names=()
@@ -74,16 +78,16 @@ _pfhost_fields() {
   _pfhost_reply "$word" "${names[@]}"
 }
 
+# _pfhost_units PFHOST PLUGIN FIELD WORD: completes a unit of FIELD (named in any letter case).
 _pfhost_units() {
-  local program=$1 plugin=$2 field=$3 word=$4 name units editable
+  local program=$1 plugin=$2 field=$3 word=$4 name units editable found=
+  # The whole catalogue is read: leaving early would break the pipe of the one writing it.
   while IFS=$'\x1f' read -r name units editable; do
-    if [[ ${name,,} == "${field,,}" ]]; then
-      local -a list
-      IFS='|' read -r -a list <<<"$units"
-      _pfhost_reply "$word" "${list[@]}"
-      return
-    fi
+    [[ ${name,,} == "${field,,}" ]] && found=$units
   done < <(_pfhost_catalogue "$program" "$plugin")
+  local -a list=()
+  [[ -n $found ]] && IFS='|' read -r -a list <<<"$found"
+  _pfhost_reply "$word" "${list[@]}"
 }
 
 # _pfhost_takes_field INDEX: true when word INDEX is an option that a field follows (-f, --field,
