@@ -1,8 +1,8 @@
-// The comparison against a one-shot walk over both whole inputs. The fuzzer chooses the two texts
+// The comparison against the slow reference walk over both whole inputs (tests/reference). The fuzzer chooses the two texts
 // (with runs that make them longer than a read), the size of every read, reads that answer "would
 // wait", a read that fails, a clock, a report that answers "abort", and the form of the careful
 // pass (the portable one forced, or the fastest this processor runs). Whatever the read sizes and
-// waits, the result must be that of the whole-input walk; a failed read gives 0 and an abort -2.
+// waits, the result must be that of the reference walk; a failed read gives 0 and an abort -2.
 // Every read must land inside its buffer, ask for at most 131072 bytes, and never follow the end
 // or a failure of its stream; a wait comes only after "would wait", and lasts at most until the
 // next report is due.
@@ -13,40 +13,12 @@
 #include <vector>
 
 #include "compare/text_compare.h"
+#include "compare_reference.h"
 #include "fuzz_input.h"
 #include "persianfields.h"
 
 namespace pf::fuzz {
 namespace {
-
-constexpr uint8_t kCR = 13, kLF = 10;
-
-// The walk over both whole inputs, as the interface defines it, with no reads at all.
-int32_t WholeWalk(const std::string& a, const std::string& b) {
-  size_t i = 0, j = 0;
-  bool cr1 = false, cr2 = false;
-  int32_t result = CompareIdentical;
-  while (i < a.size() && j < b.size()) {
-    const auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[j]);
-    // clang-format off
-    if (cr1 && x == kLF) { ++i, cr1 = false; continue; }
-    if (cr2 && y == kLF) { ++j, cr2 = false; continue; }
-    // clang-format on
-    if (x != y) {
-      if ((x == kCR && y == kLF) || (x == kLF && y == kCR)) result = CompareEqualText;
-      else return CompareDifferent;
-    }
-    cr1 = x == kCR, cr2 = y == kCR;
-    ++i, ++j;
-  }
-  // One side is finished: the other may hold only the LF of a CR LF whose CR it took last.
-  const std::string& rest = i < a.size() ? a : b;
-  const size_t left = i < a.size() ? a.size() - i : b.size() - j;
-  const bool cr = i < a.size() ? cr1 : cr2;
-  if (left == 0) return result;
-  if (left == 1 && cr && static_cast<uint8_t>(rest[rest.size() - 1]) == kLF) return result;
-  return CompareDifferent;
-}
 
 // A text: literal bytes, except that 0xFF n_lo n_hi v stands for n + 1 copies of v; at most
 // 1 MiB, eight reads' worth.
@@ -175,13 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {&run.streams[0], Read, Wait}, {&run.streams[1], Read, Wait}, {&run, Now}, {&run, Report}};
   const int32_t result = CompareTextStreams(seam, first.data(), second.data());
 
-  const int32_t expected = WholeWalk(a, b);
+  const int32_t expected = test::ReferenceCompare(a, b);
   if (run.aborted) {
     PF_FUZZ_CHECK(result == CompareAborted, "abort answered, result %d", result);
   } else if (run.failure_happened) {
     PF_FUZZ_CHECK(result == CompareDifferent, "a read failed, result %d", result);
   } else {
-    PF_FUZZ_CHECK(result == expected, "result %d, whole walk %d (sizes %zu, %zu)", result, expected, a.size(), b.size());
+    PF_FUZZ_CHECK(result == expected, "result %d, reference %d (sizes %zu, %zu)", result, expected, a.size(), b.size());
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "platform/pe_version.h"
+#include "windows/pe_version.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ bool ReadAt(void* context, uint64_t offset, void* out, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pf;
   FileVersion from_memory{}, from_source{};
-  const bool in_memory = platform::ReadPeFileVersion(std::span<const uint8_t>(data, size), &from_memory);
+  const bool in_memory = windows::ReadPeFileVersion(std::span<const uint8_t>(data, size), &from_memory);
   Image image{data, size, 0, SIZE_MAX};
-  const platform::ByteSource source{ReadAt, &image, size};
-  const bool through_source = platform::ReadPeFileVersion(source, &from_source);
+  const windows::ByteSource source{ReadAt, &image, size};
+  const bool through_source = windows::ReadPeFileVersion(source, &from_source);
   PF_FUZZ_CHECK(in_memory == through_source, "memory %d, byte source %d", in_memory, through_source);
   if (in_memory) {
     PF_FUZZ_CHECK(std::memcmp(&from_memory, &from_source, sizeof from_memory) == 0, "two versions");
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // 128 bytes: no window, but the largest single request (the 92-byte version block).
   FileVersion piecemeal{};
   Image narrow{data, size, 0, 128};
-  const platform::ByteSource narrow_source{ReadAt, &narrow, size};
-  const bool read_piecemeal = platform::ReadPeFileVersion(narrow_source, &piecemeal);
+  const windows::ByteSource narrow_source{ReadAt, &narrow, size};
+  const bool read_piecemeal = windows::ReadPeFileVersion(narrow_source, &piecemeal);
   PF_FUZZ_CHECK(in_memory == read_piecemeal, "windows %d, piece by piece %d", in_memory, read_piecemeal);
   if (in_memory) {
     PF_FUZZ_CHECK(std::memcmp(&from_memory, &piecemeal, sizeof from_memory) == 0, "two versions");

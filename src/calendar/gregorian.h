@@ -1,10 +1,13 @@
-// Gregorian helpers: the leap rule, month lengths and the day count from a civil date. Pure,
-// constexpr, no platform: the time conversions of the platform layer and the fields share them.
+// Gregorian helpers: the leap rule, month lengths, the day of the year and the day count from a
+// civil date. Pure and constexpr: the file-time arithmetic, the Solar Hijri conversion and the
+// fields share them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "calendar/system_time.h"
 
 namespace pf {
 
@@ -22,6 +25,31 @@ constexpr int32_t GregorianDaysInMonth(int32_t year, int32_t month) noexcept {
   return kGregorianMonthLength[static_cast<std::size_t>(month - 1)] +
          (month == 2 ? IsGregorianLeapYear(year) : 0);
 }
+
+// Days of a common Gregorian year before the first of a month, indexed by the month clamped to
+// 0..13: nothing before months 0 and 1, 334 before December, and the whole year before "month 13",
+// which stands for every month past December. Built from kGregorianMonthLength, so the sums are
+// those of the month table and no index past its twelve entries is ever formed.
+inline constexpr std::array<int32_t, 14> kDaysBeforeGregorianMonth = [] {
+  std::array<int32_t, 14> days{};
+  for (std::size_t month = 2; month <= 13; ++month) days[month] = days[month - 1] + kGregorianMonthLength[month - 2];
+  return days;
+}();
+static_assert(kDaysBeforeGregorianMonth[1] == 0 && kDaysBeforeGregorianMonth[2] == 31 &&
+              kDaysBeforeGregorianMonth[3] == 59 && kDaysBeforeGregorianMonth[12] == 334 &&
+              kDaysBeforeGregorianMonth[13] == 365);
+
+// The day of the year of the record's Gregorian date, 1..366 for a valid one (field 22). Only
+// wYear, wMonth and wDay are read; a month past December counts the whole year, as no index past
+// the month table is formed.
+constexpr int32_t GregorianDayOfYear(const SYSTEMTIME& time) noexcept {
+  const uint16_t month = time.wMonth < 13 ? time.wMonth : uint16_t{13};
+  return time.wDay + kDaysBeforeGregorianMonth[month] + (month > 2 ? IsGregorianLeapYear(time.wYear) : 0);
+}
+static_assert(GregorianDayOfYear({2024, 3, 0, 1, 0, 0, 0, 0}) == 61 &&
+              GregorianDayOfYear({1900, 3, 0, 1, 0, 0, 0, 0}) == 60 &&
+              GregorianDayOfYear({2024, 12, 0, 31, 0, 0, 0, 0}) == 366 &&
+              GregorianDayOfYear({2023, 13, 0, 1, 0, 0, 0, 0}) == 366);
 
 // Days from 1970-01-01 to the given civil date (negative before it), for any year of the
 // proleptic Gregorian calendar: eras of 400 years (146097 days) counted from 1 March, so that the

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/records.h"
+#include "calendar/system_time.h"
 
 namespace pf {
 

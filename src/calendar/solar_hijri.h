@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "calendar/gregorian.h"
-#include "platform/records.h"
+#include "calendar/system_time.h"
 
 namespace pf {
 
@@ -33,20 +33,6 @@ inline constexpr int32_t kDaysPerSolarHijriCycle = 12053;  // 33 years: 8 x 1461
 inline constexpr int32_t kDaysPerSolarHijriBlock = 1461;   // 4 years: 366 + 3 x 365
 
 namespace solar_hijri_detail {
-
-// Days of a common Gregorian year before the first of a month, indexed by the month clamped to
-// 0..13: nothing before months 0 and 1, 334 before December, and the whole year before "month 13",
-// which stands for every month past December. Built from kGregorianMonthLength, so the sums are
-// those of the month table and no index past its twelve entries is ever formed.
-inline constexpr std::array<int32_t, 14> kDaysBeforeGregorianMonth = [] {
-  std::array<int32_t, 14> days{};
-  for (std::size_t month = 2; month <= 13; ++month)
-    days[month] = days[month - 1] + kGregorianMonthLength[month - 2];
-  return days;
-}();
-static_assert(kDaysBeforeGregorianMonth[1] == 0 && kDaysBeforeGregorianMonth[2] == 31 &&
-              kDaysBeforeGregorianMonth[3] == 59 && kDaysBeforeGregorianMonth[12] == 334 &&
-              kDaysBeforeGregorianMonth[13] == 365);
 
 struct MonthAndDay {
   uint8_t month;  // 1..12
@@ -138,7 +124,7 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   const uint32_t centuries = (g + 99) / 100;  // [1, 640]
   uint32_t days = 365 * g + (g + 3) / 4 - centuries + (centuries + 3) / 4;
   days += static_cast<uint32_t>(
-      solar_hijri_detail::kDaysBeforeGregorianMonth[month < 13 ? month : 13]);
+      kDaysBeforeGregorianMonth[month < 13 ? month : 13]);
   // The leap day from March on. g is a leap year when divisible by 4 and not by 100, unless by 400
   // (by 100 and by 16); it is divisible by 100 exactly when 100 x centuries is g. Bitwise operators
   // keep this free of branches, which random years would defeat.

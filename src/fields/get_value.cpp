@@ -9,46 +9,16 @@
 #include "calendar/gregorian.h"
 #include "calendar/persian_names.h"
 #include "calendar/solar_hijri.h"
+#include "fields/catalogue.h"
+#include "fields/random.h"
 #include "fields/raw_companion.h"
 #include "fields/text_copy.h"
 #include "persianfields.h"
 #include "platform/platform.h"
-#include "platform/random.h"
-#include "plugin/catalogue.h"
 
 namespace pf {
 
 namespace {
-
-// Field indexes by name, as the catalogue numbers them.
-enum Field : int32_t {
-  kWeekdayName = 0,
-  kSize = 1,
-  kCreationDate = 2,
-  kCreationTime = 3,
-  kWriteDate = 4,
-  kWriteTime = 5,
-  kAccessDate = 6,
-  kAccessTime = 7,
-  kAttributes = 8,
-  kMonthName = 9,
-  kArchive = 10,
-  kReadOnly = 11,
-  kHidden = 12,
-  kSystem = 13,
-  kCompressed = 14,
-  kEncrypted = 15,
-  kSparse = 16,
-  kVersionString = 17,
-  kVersionNumber = 18,
-  kFileType = 19,
-  kRandom = 20,
-  kWeekdayNameAgain = 21,
-  kDayOfYear = 22,
-  kPathLengthNarrow = 23,
-  kPathLengthWide = 24,
-  kRawCompanion = 25,
-};
 
 // The attribute bit that each of the fields 10..16 reports.
 constexpr uint32_t kFlagFieldBits[] = {kAttrArchive, kAttrReadOnly, kAttrHidden, kAttrSystem,
@@ -194,14 +164,6 @@ int32_t FormatVersion(const FileVersion& version, char16_t (&out)[24]) {
   }
   out[length] = 0;
   return length;
-}
-
-int32_t GregorianDayOfYear(const SYSTEMTIME& time) {
-  int32_t ordinal = time.wDay;  // [1, 31]
-  for (int32_t m = 1; m < time.wMonth && m <= 12; ++m) {
-    ordinal += kGregorianMonthLength[static_cast<size_t>(m - 1)] + (m == 2 ? IsGregorianLeapYear(time.wYear) : 0);
-  }
-  return ordinal;  // [1, 366]
 }
 
 int64_t SizeInUnit(int64_t bytes, int32_t unit) {

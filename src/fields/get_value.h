@@ -8,9 +8,9 @@
 namespace pf {
 
 // Computes field `index` of `path` into `value` (`capacity` bytes) under `flags`. Returns the type
-// written or a result code with `value` untouched. The caller has cleared StopRequested. No more
-// than `capacity` bytes are ever written: a value whose layout does not fit (not even a text's
-// terminator) gives ResultFileError and writes nothing.
+// written or a result code with `value` untouched. No more than `capacity` bytes are ever
+// written: a value whose layout does not fit (not even a text's terminator) gives ResultFileError
+// and writes nothing.
 int32_t GetFieldValue(const char16_t* path, int32_t index, int32_t unit, void* value,
                       int32_t capacity, int32_t flags);
 
@@ -23,9 +23,6 @@ double VersionAsNumber(uint16_t major, uint16_t minor);
 // Field 17: "major.minor.build.revision" in plain decimal into `out` (at most 23 units and a
 // terminator). Returns the number of units before the terminator.
 int32_t FormatVersion(const FileVersion& version, char16_t (&out)[24]);
-
-// Field 22: the Gregorian day of the year of a calendar record, 1..366.
-int32_t GregorianDayOfYear(const SYSTEMTIME& time);
 
 // Field 1: `bytes` in the unit of `unit` (1 KiB, 2 MiB, 3 GiB, any other index bytes), truncated
 // toward zero.

@@ -2,28 +2,27 @@
 
 #include <cstring>
 
+#include "calendar/civil_time.h"
 #include "calendar/solar_hijri.h"
+#include "fields/catalogue.h"
 #include "persianfields.h"
-#include "platform/civil_time.h"
 #include "platform/platform.h"
 
 namespace pf {
 
 namespace {
 
-constexpr int32_t kFieldSize = 1;
-constexpr int32_t kFirstTimeField = 2;  // creationdate
-constexpr int32_t kLastTimeField = 7;   // accesstime
-
 // Fields 2 and 3 name the creation stamp, 4 and 5 the last write, 6 and 7 the last access; the
 // even one of each pair is the date, the odd one the time of day.
+static_assert(kCreationDate % 2 == 0 && kWriteDate % 2 == 0 && kAccessDate % 2 == 0 &&
+              kCreationTime == kCreationDate + 1 && kWriteTime == kWriteDate + 1 && kAccessTime == kAccessDate + 1);
 platform::StampKind StampOfField(int32_t index) {
   switch (index) {
-    case 2:
-    case 3:
+    case kCreationDate:
+    case kCreationTime:
       return platform::StampKind::kCreation;
-    case 4:
-    case 5:
+    case kWriteDate:
+    case kWriteTime:
       return platform::StampKind::kLastWrite;
     default:
       return platform::StampKind::kLastAccess;
@@ -31,9 +30,6 @@ platform::StampKind StampOfField(int32_t index) {
 }
 
 bool IsDateField(int32_t index) { return index % 2 == 0; }
-
-// The first Gregorian year a stamp can hold, and the Solar Hijri date of its first day.
-constexpr int32_t kFirstStampYear = 1601;
 
 // One open stamp edit: read, merge, check, write. Every failure leaves the stamp as it was.
 int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
@@ -54,7 +50,7 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
 }  // namespace
 
 bool EditDateToGregorian(const DateValue& typed, DateValue* gregorian) {
-  if (typed.year >= kFirstStampYear) {
+  if (typed.year >= kFirstRecordYear) {
     *gregorian = typed;  // checked with the merged time, as every Gregorian date is
     return true;
   }
@@ -62,7 +58,7 @@ bool EditDateToGregorian(const DateValue& typed, DateValue* gregorian) {
   // stamp can hold. Solar Hijri 1600-12-29 is Gregorian 2222-03-20, so the result fits 16 bits.
   GregorianDate date{};
   if (!SolarHijriToGregorian(typed.year, typed.month, typed.day, &date)) return false;
-  if (date.year < kFirstStampYear) return false;  // before 979-10-12
+  if (date.year < kFirstRecordYear) return false;  // before 979-10-12
   *gregorian = DateValue{static_cast<uint16_t>(date.year), static_cast<uint16_t>(date.month),
                          static_cast<uint16_t>(date.day)};
   return true;
@@ -90,8 +86,8 @@ SYSTEMTIME MergeFieldValue(const SYSTEMTIME& local, int32_t index, const void* v
 int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value) {
   if (path == nullptr) return ResultNoSuchField;
   if (static_cast<uint32_t>(index) >= FieldCount) return ResultNoSuchField;  // negatives too
-  if (index == kFieldSize) return ResultFileError;
-  if (index < kFirstTimeField || index > kLastTimeField) return ResultSetDone;
+  if (index == kSize) return ResultFileError;
+  if (index < kCreationDate || index > kAccessTime) return ResultSetDone;
   if (value == nullptr) return ResultFileError;  // nothing to merge; the file is not opened
 
   // A date is made Gregorian before anything is opened: a Solar Hijri date that does not exist

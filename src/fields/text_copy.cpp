@@ -15,4 +15,12 @@ void* CopyWideBounded(void* destination, const char16_t* source, int32_t count) 
   return destination;
 }
 
+char* CopyNarrowBounded(char* destination, const char* source, int32_t count) {
+  if (count < 0) return destination;
+  int32_t i = 0;
+  for (; i < count && source[i] != '\0'; ++i) destination[i] = source[i];
+  destination[i] = '\0';
+  return destination;
+}
+
 }  // namespace pf

@@ -1,10 +1,15 @@
-// Bounded copies of UTF-16 text into a caller's value buffer, and the byte budgets of a value
+// Bounded copies of narrow and UTF-16 text into a caller's value buffer, and the byte budgets of a value
 // buffer whose capacity the host counts in bytes.
 #pragma once
 
 #include <cstdint>
 
 namespace pf {
+
+// Copies the first min(length, count) bytes of `source` and a terminator into `destination`:
+// at most count + 1 bytes, nothing after the terminator. Callers pass the buffer's size - 1; a
+// negative count writes nothing.
+char* CopyNarrowBounded(char* destination, const char* source, int32_t count);
 
 // Copies the first min(length, count) units of `source` and a terminator into `destination`: at
 // most count + 1 units, nothing after the terminator. A negative count writes nothing. The

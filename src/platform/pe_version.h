@@ -1,31 +1,10 @@
-// The fixed file version of a PE image's version resource, read from the image's bytes alone:
-// DOS header, PE header, section table, resource directory (type RT_VERSION, first name, first
-// language), VS_VERSIONINFO and its VS_FIXEDFILEINFO. Every offset and size is checked against
-// the image before it is used, so arbitrary bytes give false, never an out-of-bounds read. No
-// operating-system header: the posix side feeds it from a file, the tests and fuzzers from memory.
+// The PE version reader lives in windows/pe_version.h now. The console host still includes it by
+// this name and calls it as platform::ReadPeFileVersion; this header goes once it no longer does.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
-
-#include "platform/records.h"
+#include "windows/pe_version.h"
 
 namespace pf::platform {
-
-// Where the reader gets its bytes: `read` copies `size` bytes at `offset` into `out` and returns
-// false when they are not all there. `length` is the image's size in bytes.
-struct ByteSource {
-  bool (*read)(void* context, uint64_t offset, void* out, size_t size);
-  void* context;
-  uint64_t length;
-};
-
-// False when the bytes are no PE image, hold no version resource, or the resource has no fixed
-// part with the VS_FIXEDFILEINFO signature.
-bool ReadPeFileVersion(const ByteSource& source, FileVersion* out);
-
-// The same over bytes in memory.
-bool ReadPeFileVersion(std::span<const uint8_t> image, FileVersion* out);
-
+using windows::ByteSource;
+using windows::ReadPeFileVersion;
 }  // namespace pf::platform

@@ -1,8 +1,11 @@
-// Plain records that the platform fills and the logic reads. No operating-system header: the
-// calendar and the field logic include this and nothing of the platform beyond it.
+// Plain records that the platform fills and the logic reads. No operating-system header. The
+// calendar record and the file version come from the rooms below, where they are defined.
 #pragma once
 
 #include <cstdint>
+
+#include "calendar/system_time.h"
+#include "windows/pe_version.h"
 
 namespace pf {
 
@@ -10,21 +13,6 @@ namespace pf {
 struct FileStamp {
   uint64_t ticks;
 };
-
-// A calendar time broken into fields, as the platform's conversions fill it. wDayOfWeek runs from
-// 0 (Sunday) to 6 (Saturday). Member names follow the platform record so that code reads alike
-// on both sides of the seam.
-struct SYSTEMTIME {
-  uint16_t wYear;
-  uint16_t wMonth;  // 1..12
-  uint16_t wDayOfWeek;
-  uint16_t wDay;  // 1..31
-  uint16_t wHour;
-  uint16_t wMinute;
-  uint16_t wSecond;
-  uint16_t wMilliseconds;
-};
-static_assert(sizeof(SYSTEMTIME) == 16, "eight unsigned 16-bit members, no gap");
 
 // Attribute bits of a directory entry.
 enum : uint32_t {
@@ -50,14 +38,6 @@ struct EntryInfo {
   // folders; Windows has no such entries). It holds no file's bytes, and merely opening it can
   // wait, or let a writer through whose data then goes nowhere: the fields never open it.
   bool special = false;
-};
-
-// The fixed file version of a version resource.
-struct FileVersion {
-  uint16_t major;
-  uint16_t minor;
-  uint16_t build;
-  uint16_t revision;
 };
 
 }  // namespace pf

@@ -2,10 +2,21 @@
 // does the work; none of them throws, logs or keeps a pointer it was given.
 #include "persianfields.h"
 
+#include <atomic>
+
 #include "compare/compare_files.h"
+#include "fields/catalogue.h"
 #include "fields/get_value.h"
 #include "fields/set_value.h"
-#include "plugin/catalogue.h"
+
+namespace {
+
+// The process-wide stop flag of the interface: ContentStopGetValueW sets it and every value call
+// clears it first, as the interface has it. Nothing reads it: no computation consults it, and no
+// answer depends on it. Relaxed stores, since nothing is ordered by it.
+std::atomic<int32_t> g_stop_requested{0};
+
+}  // namespace
 
 extern "C" {
 
@@ -27,7 +38,7 @@ PF_EXPORT int32_t ContentGetDefaultSortOrder(int32_t index) {
 
 PF_EXPORT int32_t ContentGetValueW(const PfChar16* path, int32_t index, int32_t unit, void* value,
                                    int32_t capacity, int32_t flags) {
-  pf::StopRequested.store(0, std::memory_order_relaxed);
+  g_stop_requested.store(0, std::memory_order_relaxed);
   return pf::GetFieldValue(path, index, unit, value, capacity, flags);
 }
 
@@ -37,7 +48,7 @@ PF_EXPORT int32_t ContentSetValueW(const PfChar16* path, int32_t index, int32_t 
 }
 
 PF_EXPORT void ContentStopGetValueW(const PfChar16* /*path*/) {
-  pf::StopRequested.store(1, std::memory_order_relaxed);
+  g_stop_requested.store(1, std::memory_order_relaxed);
 }
 
 PF_EXPORT void ContentSetDefaultParams(void* /*params*/) {}

@@ -5,7 +5,7 @@
 
 #include "fields/folder_snapshot.h"
 #include "platform/platform.h"
-#include "platform/random.h"
+#include "fields/random.h"
 
 namespace pf {
 

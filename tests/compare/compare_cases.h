@@ -1,12 +1,12 @@
-// Cases of the text comparison shared by the tests of the walk and the tests of the exports, and
-// the slow, obvious comparison they are held against: one byte-by-byte walk over both whole
-// inputs in memory.
+// Cases of the text comparison shared by the tests of the walk and the tests of the exports. The
+// slow, obvious comparison they are held against is in tests/reference/compare_reference.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "compare_reference.h"
 #include "persianfields.h"
 
 namespace pf::test {
@@ -24,19 +24,6 @@ struct TextCase {
 // large cases come in both orders.
 std::vector<TextCase> LineEndCases();
 std::vector<TextCase> LargeCases();
-
-// One step-by-step walk over both whole inputs, then the end rule: 1, 100 or 0.
-int32_t ReferenceCompare(const std::string& first, const std::string& second);
-
-// The state of a step-by-step walk, as the comparison keeps it.
-struct ReferenceWalk {
-  uint32_t taken[2];
-  bool pending_cr[2];
-  int32_t result;
-};
-// Walks from `state` while both sides have a pending byte and no difference was met.
-void ReferenceWalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* second,
-                          uint32_t second_count, ReferenceWalk* state);
 
 // A text of `bytes` bytes or more with lines of 20 to 120 letters, spaces and digits, ending in
 // `line_end`, from a fixed seed.

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "calendar/gregorian.h"
-#include "platform/random.h"
+#include "fields/random.h"
 #include "test_support.h"
 
 namespace pf::test {

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/civil_time.h"
+#include "calendar/civil_time.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stamps.h"

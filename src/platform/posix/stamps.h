@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/civil_time.h"
+#include "calendar/civil_time.h"
 
 namespace pf::platform::posix {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/pe_version.h"
+#include "windows/pe_version.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
 
@@ -35,8 +35,8 @@ bool ReadFileVersion(const char16_t* path, FileVersion* out) {
   struct stat st;
   bool ok = false;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const ByteSource source{ReadAt, &fd, static_cast<uint64_t>(st.st_size)};
-    ok = ReadPeFileVersion(source, out);
+    const windows::ByteSource source{ReadAt, &fd, static_cast<uint64_t>(st.st_size)};
+    ok = windows::ReadPeFileVersion(source, out);
   }
   close(fd);
   return ok;

@@ -1,5 +1,6 @@
 // Clock and local time on Windows: the system's own conversions, which shift by the current
 // offset from UTC in both directions.
+#include "calendar/civil_time.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
@@ -41,8 +42,7 @@ bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
 int64_t CurrentTimeSeconds() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  // 11644473600: seconds from 1601-01-01 to 1970-01-01.
-  return static_cast<int64_t>(win32::ToStamp(now).ticks / 10'000'000u) - 11'644'473'600LL;
+  return static_cast<int64_t>(win32::ToStamp(now).ticks / static_cast<uint64_t>(kTicksPerSecond)) - kUnixEpochSeconds;
 }
 
 uint32_t TickCount() { return GetTickCount(); }

@@ -1,5 +1,5 @@
 // Directory entries on Windows: FindFirstFileW for one path and for the searches of a folder.
-#include "platform/device_names.h"
+#include "windows/device_names.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
@@ -41,7 +41,7 @@ void CopyName(const WIN32_FIND_DATAW& data, MatchName* out) {
 bool FindEntry(const char16_t* path, EntryInfo* out) {
   // A device name or a path of the device namespace names no file: the search would answer with
   // made-up values, or wait in the device's open.
-  if (path == nullptr || path[0] == 0 || HasWildcard(path) || NamesDevice(path)) return false;
+  if (path == nullptr || path[0] == 0 || HasWildcard(path) || windows::NamesDevice(path)) return false;
   WIN32_FIND_DATAW data;
   const HANDLE search = FindFirstFileW(win32::Wide(path), &data);
   if (search == INVALID_HANDLE_VALUE) return false;
@@ -56,7 +56,7 @@ bool FindEntry(const char16_t* path, EntryInfo* out) {
 
 // A search handle is the system's own find handle.
 Search* SearchFirst(const char16_t* pattern, MatchName* first) {
-  if (pattern == nullptr || pattern[0] == 0 || NamesDevice(pattern)) return nullptr;
+  if (pattern == nullptr || pattern[0] == 0 || windows::NamesDevice(pattern)) return nullptr;
   // Only the ".*" that ends a stem pattern is a wildcard; one anywhere else names nothing.
   const char16_t* end = pattern;
   while (*end != 0) ++end;

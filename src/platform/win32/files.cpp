@@ -1,7 +1,7 @@
 // File contents and stamps on Windows. A File is the system's own handle.
 #include <cstdlib>
 
-#include "platform/device_names.h"
+#include "windows/device_names.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
@@ -59,7 +59,7 @@ Slots SlotFor(StampKind kind, FILETIME* ft) {
 // No sharing, and no FILE_FLAG_BACKUP_SEMANTICS: a folder does not open. A device name is never
 // handed to the system: opening a serial port can wait for it.
 File* OpenForStampEdit(const char16_t* path) {
-  if (path == nullptr || NamesDevice(path)) return nullptr;
+  if (path == nullptr || windows::NamesDevice(path)) return nullptr;
   return FromEditHandle(CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -79,7 +79,7 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
 }
 
 File* OpenForSequentialRead(const char16_t* path) {
-  if (path == nullptr || NamesDevice(path)) return nullptr;
+  if (path == nullptr || windows::NamesDevice(path)) return nullptr;
   return FromHandle(CreateFileW(win32::Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }

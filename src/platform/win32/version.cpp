@@ -2,7 +2,7 @@
 // fixed part. A block that could not be allocated or read is never queried.
 #include <cstdlib>
 
-#include "platform/device_names.h"
+#include "windows/device_names.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
@@ -10,7 +10,7 @@ namespace pf::platform {
 
 bool ReadFileVersion(const char16_t* path, FileVersion* out) {
   // The version services open the path themselves: a device name never reaches them.
-  if (path == nullptr || NamesDevice(path)) return false;
+  if (path == nullptr || windows::NamesDevice(path)) return false;
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(win32::Wide(path), &handle);
   if (size == 0) return false;

@@ -1,0 +1,345 @@
+// The platform seam on each side: stamps and calendar records, local time, directory entries,
+// folder searches, folder stamps and listings, narrow lengths and sequential reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calendar/civil_time.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace pf {
+namespace {
+
+using test::U16;
+
+SYSTEMTIME Record(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+  SYSTEMTIME t{};
+  t.wYear = static_cast<uint16_t>(y), t.wMonth = static_cast<uint16_t>(mo), t.wDay = static_cast<uint16_t>(d);
+  t.wHour = static_cast<uint16_t>(h), t.wMinute = static_cast<uint16_t>(mi), t.wSecond = static_cast<uint16_t>(s);
+  t.wMilliseconds = static_cast<uint16_t>(ms);
+  return t;
+}
+
+TEST(CivilTime, KnownStamps) {
+  // clang-format off
+  struct Case { uint64_t ticks; SYSTEMTIME expected; int day_of_week; };
+  const Case cases[] = {
+      {0, Record(1601, 1, 1), 1},                                        // the epoch, a Monday
+      {static_cast<uint64_t>(kUnixEpochTicks), Record(1970, 1, 1), 4},   // a Thursday
+      {test::UtcTicks(2013, 1, 9, 10, 20, 30, 456), Record(2013, 1, 9, 10, 20, 30, 456), 3},
+      {test::UtcTicks(2000, 2, 29, 23, 59, 59, 999), Record(2000, 2, 29, 23, 59, 59, 999), 2},
+      {test::UtcTicks(30827, 12, 31, 23, 59, 59, 999), Record(30827, 12, 31, 23, 59, 59, 999), 5},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticks);
+    SYSTEMTIME got{};
+    ASSERT_TRUE(TicksToSystemTime(c.ticks, &got));
+    EXPECT_EQ(got.wYear, c.expected.wYear);
+    EXPECT_EQ(got.wMonth, c.expected.wMonth);
+    EXPECT_EQ(got.wDay, c.expected.wDay);
+    EXPECT_EQ(got.wHour, c.expected.wHour);
+    EXPECT_EQ(got.wMinute, c.expected.wMinute);
+    EXPECT_EQ(got.wSecond, c.expected.wSecond);
+    EXPECT_EQ(got.wMilliseconds, c.expected.wMilliseconds);
+    EXPECT_EQ(got.wDayOfWeek, c.day_of_week);
+    uint64_t back = 0;
+    ASSERT_TRUE(SystemTimeToTicks(got, &back));
+    EXPECT_EQ(back, c.ticks);
+  }
+  SYSTEMTIME unused{};
+  EXPECT_FALSE(TicksToSystemTime(uint64_t{1} << 63, &unused));
+}
+
+TEST(CivilTime, RoundTripDropsOnlyTheSubMillisecond) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t ticks = random() % test::UtcTicks(30827, 12, 31, 23, 59, 59, 999);
+    SYSTEMTIME record{};
+    ASSERT_TRUE(TicksToSystemTime(ticks, &record));
+    uint64_t back = 0;
+    ASSERT_TRUE(SystemTimeToTicks(record, &back));
+    ASSERT_EQ(back, ticks - ticks % 10'000) << ticks;
+  }
+}
+
+TEST(CivilTime, InvalidRecordsAreRefused) {
+  // clang-format off
+  const SYSTEMTIME invalid[] = {
+      Record(1600, 12, 31), Record(30828, 1, 1), Record(2013, 0, 1), Record(2013, 13, 1),
+      Record(2013, 2, 29),  Record(1900, 2, 29), Record(2013, 4, 31), Record(2013, 1, 0),
+      Record(2013, 1, 1, 24), Record(2013, 1, 1, 0, 60), Record(2013, 1, 1, 0, 0, 60),
+      Record(2013, 1, 1, 0, 0, 0, 1000),
+  };
+  // clang-format on
+  for (const SYSTEMTIME& t : invalid) {
+    uint64_t ticks = 12345;
+    EXPECT_FALSE(IsValidSystemTime(t)) << t.wYear << "-" << t.wMonth << "-" << t.wDay << " " << t.wHour;
+    EXPECT_FALSE(SystemTimeToTicks(t, &ticks));
+    EXPECT_EQ(ticks, 12345u);
+  }
+  EXPECT_TRUE(IsValidSystemTime(Record(2000, 2, 29)));
+  EXPECT_TRUE(IsValidSystemTime(Record(1601, 1, 1)));
+  EXPECT_TRUE(IsValidSystemTime(Record(30827, 12, 31, 23, 59, 59, 999)));
+}
+
+// The local offset this process runs under: Tehran keeps +03:30 all year, UTC none.
+int64_t ExpectedOffsetMinutes() {
+  const char* tz = std::getenv("TZ");
+  return tz != nullptr && std::strcmp(tz, "Asia/Tehran") == 0 ? 210 : 0;
+}
+
+TEST(LocalTime, ShiftsByTheCurrentOffsetBothWays) {
+  const int64_t offset = ExpectedOffsetMinutes();
+  const uint64_t utc = test::UtcTicks(2025, 3, 20, 20, 30, 0, 123) + 4567;  // sub-millisecond ticks too
+  SYSTEMTIME local{};
+  ASSERT_TRUE(platform::StampToLocalTime(FileStamp{utc}, &local));
+  uint64_t local_ticks = 0;
+  ASSERT_TRUE(SystemTimeToTicks(local, &local_ticks));
+  EXPECT_EQ(static_cast<int64_t>(local_ticks) - static_cast<int64_t>(utc - 4567), offset * 60 * kTicksPerSecond)
+      << "local " << local.wYear << "-" << local.wMonth << "-" << local.wDay << " " << local.wHour << ":" << local.wMinute;
+  FileStamp back{};
+  ASSERT_TRUE(platform::LocalTimeToStamp(local, &back));
+  EXPECT_EQ(back.ticks, utc - 4567) << "a stamp read and written back must come back to the millisecond";
+}
+
+TEST(LocalTime, SummerAndWinterStampsUseTheSameOffset) {
+  // The present offset applies to every stamp, as the Windows conversions do.
+  for (const uint64_t utc : {test::UtcTicks(2021, 7, 1, 12, 0, 0), test::UtcTicks(2021, 1, 1, 12, 0, 0)}) {
+    SYSTEMTIME local{};
+    ASSERT_TRUE(platform::StampToLocalTime(FileStamp{utc}, &local));
+    FileStamp back{};
+    ASSERT_TRUE(platform::LocalTimeToStamp(local, &back));
+    EXPECT_EQ(back.ticks, utc);
+  }
+}
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::u16string P(const std::string& name) { return U16(dir.Join(name)); }
+};
+
+TEST_F(PlatformFiles, EntryOfFileAndFolder) {
+  test::WriteFile(dir.Join("plain.txt"), std::string(1500, 'x'));
+  ASSERT_TRUE(test::MakeDir(dir.Join("sub")));
+  const uint64_t written = test::UtcTicks(2013, 1, 9, 10, 20, 30, 456);
+  ASSERT_TRUE(test::SetStamps(dir.Join("plain.txt"), 0, test::UtcTicks(2014, 2, 3, 1, 2, 3), written));
+
+  EntryInfo entry{};
+  ASSERT_TRUE(platform::FindEntry(P("plain.txt").c_str(), &entry));
+  EXPECT_EQ(entry.size, 1500u);
+  EXPECT_EQ(entry.last_write.ticks, written);
+  EXPECT_EQ(entry.last_access.ticks, test::UtcTicks(2014, 2, 3, 1, 2, 3));
+  EXPECT_EQ(entry.attributes & (kAttrDirectory | kAttrReadOnly), 0u);
+  EXPECT_NE(entry.attributes & kAttrArchive, 0u);
+
+  ASSERT_TRUE(platform::FindEntry(P("sub").c_str(), &entry));
+  EXPECT_NE(entry.attributes & kAttrDirectory, 0u);
+  EXPECT_EQ(entry.attributes & kAttrArchive, 0u);
+
+  ASSERT_TRUE(test::SetReadOnly(dir.Join("plain.txt"), true));
+  ASSERT_TRUE(platform::FindEntry(P("plain.txt").c_str(), &entry));
+  EXPECT_NE(entry.attributes & kAttrReadOnly, 0u);
+  ASSERT_TRUE(test::SetReadOnly(dir.Join("plain.txt"), false));
+
+  EXPECT_FALSE(platform::FindEntry(P("missing").c_str(), &entry));
+  EXPECT_FALSE(platform::FindEntry(u"", &entry));
+}
+
+TEST_F(PlatformFiles, WildcardsInAPathNameNothing) {
+  // On Windows '*' and '?' cannot stand in a name; a lookup must not turn into a search.
+  test::WriteFile(dir.Join("a.txt"), "a");
+  EntryInfo entry{};
+  EXPECT_FALSE(platform::FindEntry(P("*.txt").c_str(), &entry));
+  EXPECT_FALSE(platform::FindEntry(P("?.txt").c_str(), &entry));
+}
+
+std::vector<std::string> Matches(const std::u16string& pattern) {
+  std::vector<std::string> names;
+  platform::MatchName name{};
+  platform::Search* search = platform::SearchFirst(pattern.c_str(), &name);
+  if (search == nullptr) return names;
+  do names.push_back(test::U8(name.units));
+  while (platform::SearchNext(search, &name));
+  platform::SearchClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PlatformFiles, StemSearchMatchesStemAndDotNamesWithoutCase) {
+  for (const char* name : {"IMG_0001.JPG", "img_0001.cr2", "IMG_0001", "IMG_00011.CR2", "IMG_0001X.RAW", "other.CR2"})
+    test::WriteFile(dir.Join(name), "x");
+  ASSERT_TRUE(test::MakeDir(dir.Join("IMG_0001.RAW")));
+  EXPECT_EQ(Matches(P("IMG_0001.*")),
+            (std::vector<std::string>{"IMG_0001", "IMG_0001.JPG", "IMG_0001.RAW", "img_0001.cr2"}));
+  EXPECT_EQ(Matches(P("img_0001.jpg")), (std::vector<std::string>{"IMG_0001.JPG"}));
+  EXPECT_TRUE(Matches(P("IMG_0002.*")).empty());
+  EXPECT_TRUE(Matches(P("nofolder") + u"/x.*").empty());
+}
+
+TEST_F(PlatformFiles, SearchReadsNoGlobCharacters) {
+  if (test::IsWindows()) GTEST_SKIP() << "Windows names cannot hold '*', '?' or '['";
+  for (const char* name : {"a*b.JPG", "a*b.CR2", "aXb.CR2", "a?c.CR2", "abc.CR2", "[x].CR2", "x.CR2"})
+    test::WriteFile(dir.Join(name), "x");
+  EXPECT_EQ(Matches(P("a*b.*")), (std::vector<std::string>{"a*b.CR2", "a*b.JPG"}));
+  EXPECT_EQ(Matches(P("a?c.*")), (std::vector<std::string>{"a?c.CR2"}));
+  EXPECT_EQ(Matches(P("[x].*")), (std::vector<std::string>{"[x].CR2"}));
+  EXPECT_EQ(Matches(P("a*b.jpg")), (std::vector<std::string>{"a*b.JPG"}));
+}
+
+TEST_F(PlatformFiles, PosixAttributes) {
+  if (test::IsWindows()) GTEST_SKIP() << "the attribute mapping of the Linux side";
+  test::WriteFile(dir.Join(".hidden"), "x");
+  test::WriteFile(dir.Join("target.txt"), "x");
+  ASSERT_TRUE(test::MakeDir(dir.Join("folder")));
+  // clang-format off
+  ASSERT_EQ(std::system(("ln -s target.txt " + dir.Join("file-link") + " && ln -s folder " + dir.Join("dir-link") +
+                         " && truncate -s 10M " + dir.Join("sparse")).c_str()), 0);
+  struct Case { const char* name; uint32_t set; uint32_t clear; };
+  // clang-format on
+  const Case cases[] = {
+      {".hidden", kAttrHidden | kAttrArchive, kAttrDirectory},
+      {"target.txt", kAttrArchive, kAttrHidden | kAttrSparse | kAttrReparsePoint},
+      {"folder", kAttrDirectory, kAttrArchive | kAttrReparsePoint},
+      {"file-link", kAttrReparsePoint, kAttrDirectory | kAttrArchive},
+      {"dir-link", kAttrReparsePoint | kAttrDirectory, kAttrArchive},
+      {"sparse", kAttrSparse | kAttrArchive, kAttrDirectory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntryInfo entry{};
+    ASSERT_TRUE(platform::FindEntry(P(c.name).c_str(), &entry));
+    EXPECT_EQ(entry.attributes & c.set, c.set);
+    EXPECT_EQ(entry.attributes & c.clear, 0u);
+  }
+}
+
+TEST(NarrowLength, CountsBytesOfTheNarrowCodePage) {
+  EXPECT_EQ(platform::NarrowLength(u"C:\\abc.txt"), 10);
+  EXPECT_EQ(platform::NarrowLength(u""), 0);
+  if (!test::IsWindows()) {
+    // clang-format off
+    EXPECT_EQ(platform::NarrowLength(u"/\u062f\u06cc"), 5);        // two 2-byte letters
+    EXPECT_EQ(platform::NarrowLength(u"\U0001F600"), 4);           // a surrogate pair is one code point
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+    EXPECT_EQ(platform::NarrowLength(lone), 5);                    // counted as U+FFFD
+    // clang-format on
+  }
+}
+
+TEST_F(PlatformFiles, SequentialReadRefusesFolders) {
+  ASSERT_TRUE(test::MakeDir(dir.Join("folder")));
+  EXPECT_EQ(platform::OpenForSequentialRead(P("folder").c_str()), nullptr);
+  EXPECT_EQ(platform::OpenForSequentialRead(P("missing").c_str()), nullptr);
+  test::WriteFile(dir.Join("data"), "hello");
+  platform::File* file = platform::OpenForSequentialRead(P("data").c_str());
+  ASSERT_NE(file, nullptr);
+  char buffer[16];
+  uint32_t count = 99;
+  ASSERT_EQ(platform::ReadBytes(file, buffer, sizeof buffer, &count), platform::ReadStatus::kRead);
+  EXPECT_EQ(std::string(buffer, count), "hello");
+  ASSERT_EQ(platform::ReadBytes(file, buffer, sizeof buffer, &count), platform::ReadStatus::kRead);
+  EXPECT_EQ(count, 0u);
+  platform::CloseFile(file);
+}
+
+}  // namespace
+}  // namespace pf
+
+// ---- Folder stamps and listings (the folder snapshots of field 25) -----------------------------
+
+namespace pf {
+namespace {
+
+bool Collect(void* context, const platform::ListedName& entry) {
+  static_cast<std::vector<std::u16string>*>(context)->emplace_back(entry.name, entry.name_length);
+  return true;
+}
+
+TEST(FolderListing, NamesEveryEntryButTheDotsAndStampsBeforeThem) {
+  test::TempDir dir;
+  for (const char* name : {"a.JPG", "Éé.CR2", "b"}) test::WriteFile(dir.Join(name), "x");
+  ASSERT_TRUE(test::MakeDir(dir.Join("sub")));
+  const std::u16string folder = U16(dir.path() + test::Separator());
+  std::vector<std::u16string> names;
+  platform::FolderStamp listed{}, read{};
+  ASSERT_TRUE(platform::ListFolder(folder.c_str(), folder.size(), &listed, Collect, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"a.JPG", u"b", u"sub", u"Éé.CR2"}));
+  ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &read));
+  EXPECT_TRUE(platform::SameFolder(listed, read));
+  // A refusing sink stops the listing, which then reports failure.
+  EXPECT_FALSE(platform::ListFolder(
+      folder.c_str(), folder.size(), &listed, [](void*, const platform::ListedName&) { return false; }, nullptr));
+}
+
+TEST(FolderListing, TheStampMovesWithEveryEntryCreatedRenamedOrRemoved) {
+  test::TempDir dir;
+  const std::u16string folder = U16(dir.path() + test::Separator());
+  const std::function<bool()> changes[] = {
+      [&] {
+        test::WriteFile(dir.Join("IMG.CR2"), "x");
+        return true;
+      },
+      [&] { return test::Rename(dir.Join("IMG.CR2"), dir.Join("OTHER.cr2")); },
+      [&] { return test::RemoveFile(dir.Join("OTHER.cr2")); },
+      [&] { return test::MakeDir(dir.Join("IMG.RAW")); },
+  };
+  platform::FolderStamp before{}, after{};
+  ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &before));
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past a tick of the file system's clock
+    ASSERT_TRUE(changes[i]());
+    ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &after));
+    EXPECT_FALSE(platform::SameFolder(before, after));
+    EXPECT_FALSE(after.settled) << "changed just now";
+    before = after;
+  }
+}
+
+TEST(FolderListing, WhatIsNoFolderHasNoStampAndNoListing) {
+  test::TempDir dir;
+  test::WriteFile(dir.Join("file.JPG"), "x");
+  std::vector<std::u16string> names;
+  platform::FolderStamp stamp{};
+  for (const std::string& path : {dir.Join("file.JPG"), dir.Join("missing") + test::Separator()}) {
+    SCOPED_TRACE(path);
+    const std::u16string text = U16(path);
+    EXPECT_FALSE(platform::ReadFolderStamp(text.c_str(), text.size(), &stamp));
+    EXPECT_FALSE(platform::ListFolder(text.c_str(), text.size(), &stamp, Collect, &names));
+  }
+}
+
+TEST(FolderListing, FolderPartsAndLetterCaseAsTheSearchesTakeThem) {
+  struct Case {
+    const char16_t* path;
+    size_t windows, linux;
+  };
+  for (const Case& c : {Case{u"/a/b.JPG", 3, 3}, Case{u"b.JPG", 0, 0}, Case{u"C:\\a\\b.JPG", 5, 0},
+                        Case{u"C:\\a/b.JPG", 5, 5}, Case{u"/x/a\\b.JPG", 5, 3}}) {
+    SCOPED_TRACE(test::U8(c.path));
+    const std::u16string path = c.path;
+    EXPECT_EQ(platform::FolderPartLength(path.c_str(), path.size()), test::IsWindows() ? c.windows : c.linux);
+  }
+  EXPECT_EQ(platform::FoldNameUnit(u'a'), u'A');
+  EXPECT_EQ(platform::FoldNameUnit(u'Z'), u'Z');
+  EXPECT_EQ(platform::FoldNameUnit(u'.'), u'.');
+  // Beyond ASCII the Windows searches ignore letter case, the Linux ones do not.
+  EXPECT_EQ(platform::FoldNameUnit(u'é'), test::IsWindows() ? u'É' : u'é');
+  EXPECT_EQ(platform::FoldNameUnit(u'ж'), test::IsWindows() ? u'Ж' : u'ж');
+}
+
+}  // namespace
+}  // namespace pf
