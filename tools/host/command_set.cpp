@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/civil_time.h"
 #include "calendar/gregorian.h"
 #include "calendar/solar_hijri.h"
 #include "commands.h"
@@ -30,7 +31,7 @@ bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::
     *error = "not a date: '" + text + "' (write YYYY-MM-DD)";
     return false;
   }
-  const bool persian = calendar == Calendar::kSolarHijri || (calendar == Calendar::kByYear && year <= 1600);
+  const bool persian = calendar == Calendar::kSolarHijri || (calendar == Calendar::kByYear && year < kFirstRecordYear);
   if (persian) {
     GregorianDate gregorian;
     if (!SolarHijriToGregorian(year, month, day, &gregorian)) {
@@ -44,7 +45,7 @@ bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::
     *error = "no such date: " + text;
     return false;
   }
-  if (year < 1601 || year > 30827) {
+  if (year < kFirstRecordYear || year > kLastRecordYear) {
     *error = persian ? "a file date must lie between the Solar Hijri 979-10-12 and the Gregorian 30827-12-31: " + text
                      : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
     return false;
