@@ -1,11 +1,10 @@
-// The plain computations behind the fields: the version number and text, the day of the year,
-// the size units and the bounded UTF-16 copy.
+// The plain computations behind the fields: the version number and text, the size units and the
+// bounded UTF-16 copy. (The day of the year: tests/calendar/gregorian_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "calendar/gregorian.h"
 #include "fields/get_value.h"
 #include "fields/text_copy.h"
 
@@ -43,24 +42,6 @@ TEST(FormatVersion, PlainDecimalWithoutLeadingZeros) {
     EXPECT_EQ(FormatVersion(c.version, out), static_cast<int32_t>(c.text.size()));
     EXPECT_EQ(std::u16string(out), c.text);
   }
-}
-
-SYSTEMTIME Day(int year, int month, int day) {
-  SYSTEMTIME t{};
-  t.wYear = static_cast<uint16_t>(year), t.wMonth = static_cast<uint16_t>(month), t.wDay = static_cast<uint16_t>(day);
-  return t;
-}
-
-TEST(GregorianDayOfYear, LeapRules) {
-  EXPECT_EQ(GregorianDayOfYear(Day(2013, 1, 1)), 1);
-  EXPECT_EQ(GregorianDayOfYear(Day(2000, 3, 1)), 61);  // divisible by 400
-  EXPECT_EQ(GregorianDayOfYear(Day(1900, 3, 1)), 60);  // divisible by 100 only
-  EXPECT_EQ(GregorianDayOfYear(Day(2024, 3, 1)), 61);
-  EXPECT_EQ(GregorianDayOfYear(Day(2023, 3, 1)), 60);
-  EXPECT_EQ(GregorianDayOfYear(Day(2024, 2, 29)), 60);
-  EXPECT_EQ(GregorianDayOfYear(Day(2024, 12, 31)), 366);
-  EXPECT_EQ(GregorianDayOfYear(Day(2023, 12, 31)), 365);
-  EXPECT_EQ(GregorianDayOfYear(Day(2023, 13, 1)), 366);  // never from the platform; no read past December
 }
 
 TEST(SizeInUnit, TruncatesTowardZero) {

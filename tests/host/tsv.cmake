@@ -8,21 +8,7 @@ file(WRITE "${WORK}/folder/a, b c.txt" "xy\n")
 file(WRITE "${WORK}/folder/plain.txt" "")
 file(WRITE "${WORK}/folder/سلام دنیا.txt" "salam")
 
-# run(STATUS OUT_REGEX ERR_REGEX ARGS...): both streams are checked on their own.
-function(run expected_status out_regex err_regex)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-  message("pfhost ${ARGN}\n=> ${status}\n--- standard output:\n${out}--- standard error:\n${err}")
-  if(NOT status STREQUAL "${expected_status}")
-    message(FATAL_ERROR "expected exit status ${expected_status}, got ${status}")
-  endif()
-  if(NOT "${out}" MATCHES "${out_regex}")
-    message(FATAL_ERROR "standard output does not match: ${out_regex}")
-  endif()
-  if(NOT "${err}" MATCHES "${err_regex}")
-    message(FATAL_ERROR "standard error does not match: ${err_regex}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 # The whole output, byte for byte: the names sort by their UTF-8 bytes.
 run(0 "^file\tsize\tfile type\na, b c.txt\t3\tfile\nplain.txt\t0\tfile\nسلام دنیا.txt\t5\tfile\n$" "^$"

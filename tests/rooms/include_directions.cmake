@@ -16,9 +16,9 @@ set(may_include_platform platform windows calendar)
 set(may_include_fields fields platform windows calendar interface)
 set(may_include_compare compare platform windows calendar interface)
 set(may_include_plugin plugin fields compare platform windows calendar interface)
-# The console host reaches the plug-in through its exports; it reads typed dates with the calendar
-# and the plug-in's version with the PE reader (still also through its old name in platform/).
-set(may_include_host calendar windows platform interface)
+# The console host reaches the plug-in through its exports; it reads typed dates with the calendar,
+# and the plug-in's version and the device-name rule from windows/.
+set(may_include_host calendar windows interface)
 set(rooms calendar windows platform fields compare plugin)
 
 cmake_minimum_required(VERSION 3.25)

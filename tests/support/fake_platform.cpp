@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "calendar/civil_time.h"
@@ -25,12 +26,18 @@ struct State {
   uint32_t clock_step = 0;
   int64_t offset_seconds = 0;
   std::set<const void*> files, searches, blocks;
+  std::optional<FakeEntry> fallback;
+  std::function<FileStamp(FileStamp)> keeper;
+  CallLog log;
 };
 
 State& S() {
   static State state;
   return state;
 }
+
+// Logs a call of the seam.
+void Note(std::string_view function) { S().log.calls.push_back(function); }
 
 // Counts the call and tells whether the schedule makes it fail.
 bool Fails(Op op) {
@@ -87,14 +94,22 @@ void Reset() {
   s.files.clear();
   s.searches.clear();
   s.blocks.clear();
+  s.fallback.reset();
+  s.keeper = nullptr;
+  s.log = CallLog{};
 }
 
 void AddEntry(const FakeEntry& entry) { S().entries[entry.path] = entry; }
 
 const FakeEntry* FindFake(const std::u16string& path) {
   auto it = S().entries.find(path);
-  return it == S().entries.end() ? nullptr : &it->second;
+  if (it != S().entries.end()) return &it->second;
+  return S().fallback ? &*S().fallback : nullptr;
 }
+
+void SetFallbackEntry(const FakeEntry& entry) { S().fallback = entry; }
+
+void SetStampKeeper(std::function<FileStamp(FileStamp)> keeper) { S().keeper = std::move(keeper); }
 
 void FailAt(Op op, int nth) { S().fail_at[static_cast<int>(op)] = nth; }
 void FailAlways(Op op) { S().fail_always[static_cast<int>(op)] = true; }
@@ -112,6 +127,8 @@ void SetLocalOffset(int64_t seconds) { S().offset_seconds = seconds; }
 
 const Counters& Count() { return S().counters; }
 
+const CallLog& Log() { return S().log; }
+
 }  // namespace pf::fake
 
 // ---- The seam itself ---------------------------------------------------------------------------
@@ -119,6 +136,7 @@ const Counters& Count() { return S().counters; }
 namespace pf::platform {
 
 using fake::Fails;
+using fake::Note;
 using fake::Op;
 using fake::S;
 
@@ -134,6 +152,7 @@ struct Search {
 };
 
 bool FindEntry(const char16_t* path, EntryInfo* out) {
+  Note("FindEntry");
   if (Fails(Op::kFindEntry)) return false;
   const fake::FakeEntry* entry = fake::FindFake(path);
   if (entry == nullptr) return false;
@@ -142,6 +161,7 @@ bool FindEntry(const char16_t* path, EntryInfo* out) {
 }
 
 Search* SearchFirst(const char16_t* pattern, MatchName* first) {
+  Note("SearchFirst");
   if (Fails(Op::kSearchFirst)) return nullptr;
   const std::u16string text(pattern);
   const std::u16string folder = fake::FolderOf(text);
@@ -173,6 +193,7 @@ Search* SearchFirst(const char16_t* pattern, MatchName* first) {
 }
 
 bool SearchNext(Search* search, MatchName* next) {
+  Note("SearchNext");
   if (Fails(Op::kSearchNext)) return false;
   if (search->next >= search->names.size()) return false;
   const std::u16string& name = search->names[search->next++];
@@ -182,6 +203,7 @@ bool SearchNext(Search* search, MatchName* next) {
 }
 
 void SearchClose(Search* search) {
+  Note("SearchClose");
   if (search == nullptr) return;
   if (S().searches.erase(search) == 0) {
     ++S().counters.closes_of_unknown;
@@ -192,6 +214,7 @@ void SearchClose(Search* search) {
 }
 
 size_t FolderPartLength(const char16_t* path, size_t length) {
+  Note("FolderPartLength");
   while (length > 0 && path[length - 1] != u'/') --length;
   return length;
 }
@@ -213,6 +236,7 @@ FolderStamp StampOf(const fake::FakeEntry& folder) {
 bool LookupsTrusted(const char16_t*, size_t) { return true; }
 
 bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
+  Note("ReadFolderStamp");
   if (Fails(Op::kFolderStamp)) return false;
   const fake::FakeEntry* entry = FolderEntry(folder, length);
   if (entry == nullptr) return false;
@@ -221,6 +245,7 @@ bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
 }
 
 bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context) {
+  Note("ListFolder");
   if (Fails(Op::kListFolder)) return false;
   // The stamp is read before the names, and can fail as any stamp read.
   if (!ReadFolderStamp(folder, length, stamp)) return false;
@@ -235,10 +260,12 @@ bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameS
 }
 
 char16_t FoldNameUnit(char16_t unit) {
+  Note("FoldNameUnit");
   return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
 }
 
 bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
+  Note("StampToLocalTime");
   if (Fails(Op::kStampToLocal)) return false;
   if (utc.ticks >= (uint64_t{1} << 63)) return false;
   int64_t shifted = 0;
@@ -249,6 +276,8 @@ bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
 }
 
 bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
+  Note("LocalTimeToStamp");
+  S().log.last_local_to_stamp = local;
   if (Fails(Op::kLocalToStamp)) return false;
   uint64_t ticks = 0;
   if (!SystemTimeToTicks(local, &ticks)) return false;
@@ -258,18 +287,32 @@ bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
   return true;
 }
 
-int64_t CurrentTimeSeconds() { return 1'700'000'000; }
+int64_t CurrentTimeSeconds() {
+  Note("CurrentTimeSeconds");
+  return 1'700'000'000;
+}
 
 namespace {
 thread_local uint64_t t_word = 0;
 }  // namespace
-uint64_t LoadThreadWord() { return t_word; }
-void StoreThreadWord(uint64_t word) { t_word = word; }
-void ReleaseThreadWords() {}
+uint64_t LoadThreadWord() {
+  Note("LoadThreadWord");
+  return t_word;
+}
+void StoreThreadWord(uint64_t word) {
+  Note("StoreThreadWord");
+  t_word = word;
+}
+void ReleaseThreadWords() {
+  Note("ReleaseThreadWords");
+}
 
-void YieldThread() {}
+void YieldThread() {
+  Note("YieldThread");
+}
 
 uint32_t TickCount() {
+  Note("TickCount");
   const uint32_t now = S().clock;
   S().clock += S().clock_step;
   return now;
@@ -285,11 +328,13 @@ File* NewFile(const std::u16string& path, bool for_edit) {
 
 fake::FakeEntry* EntryOf(File* file) {
   auto it = S().entries.find(file->path);
-  return it == S().entries.end() ? nullptr : &it->second;
+  if (it != S().entries.end()) return &it->second;
+  return S().fallback ? &*S().fallback : nullptr;
 }
 }  // namespace
 
 File* OpenForStampEdit(const char16_t* path) {
+  Note("OpenForStampEdit");
   if (Fails(Op::kOpenForStampEdit)) return nullptr;
   const fake::FakeEntry* entry = fake::FindFake(path);
   if (entry == nullptr || (entry->info.attributes & kAttrDirectory) || !entry->writable) return nullptr;
@@ -297,6 +342,7 @@ File* OpenForStampEdit(const char16_t* path) {
 }
 
 bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
+  Note("ReadStamp");
   if (Fails(Op::kReadStamp)) return false;
   const fake::FakeEntry* entry = EntryOf(file);
   if (entry == nullptr) return false;
@@ -307,17 +353,20 @@ bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
 }
 
 bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
+  Note("WriteStamp");
   if (Fails(Op::kWriteStamp)) return false;
   fake::FakeEntry* entry = EntryOf(file);
   if (entry == nullptr || !file->for_edit) return false;
   (kind == StampKind::kCreation     ? entry->info.creation
    : kind == StampKind::kLastAccess ? entry->info.last_access
-                                    : entry->info.last_write) = stamp;
+                                    : entry->info.last_write) = S().keeper ? S().keeper(stamp) : stamp;
   ++S().counters.stamp_writes;
+  S().log.last_written = stamp;
   return true;
 }
 
 File* OpenForSequentialRead(const char16_t* path) {
+  Note("OpenForSequentialRead");
   if (Fails(Op::kOpenForRead)) return nullptr;
   const fake::FakeEntry* entry = fake::FindFake(path);
   if (entry == nullptr || (entry->info.attributes & kAttrDirectory)) return nullptr;
@@ -325,6 +374,7 @@ File* OpenForSequentialRead(const char16_t* path) {
 }
 
 ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
+  Note("ReadBytes");
   if (Fails(Op::kReadBytes)) return ReadStatus::kFailed;
   const fake::FakeEntry* entry = EntryOf(file);
   if (entry == nullptr || file->for_edit) return ReadStatus::kFailed;
@@ -338,9 +388,13 @@ ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
 }
 
 // The fake's files are all in memory: a read never waits.
-bool WaitForBytes(File*, uint32_t) { return true; }
+bool WaitForBytes(File*, uint32_t) {
+  Note("WaitForBytes");
+  return true;
+}
 
 void CloseFile(File* file) {
+  Note("CloseFile");
   if (file == nullptr) return;
   if (S().files.erase(file) == 0) {
     ++S().counters.closes_of_unknown;
@@ -351,6 +405,7 @@ void CloseFile(File* file) {
 }
 
 void* AllocateBlock(size_t bytes) {
+  Note("AllocateBlock");
   if (Fails(Op::kAllocate)) return nullptr;
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
   if (block == nullptr) return nullptr;
@@ -360,6 +415,7 @@ void* AllocateBlock(size_t bytes) {
 }
 
 void ReleaseBlock(void* block) {
+  Note("ReleaseBlock");
   if (block == nullptr) return;
   if (S().blocks.erase(block) == 0) {
     ++S().counters.closes_of_unknown;
@@ -370,6 +426,7 @@ void ReleaseBlock(void* block) {
 }
 
 bool ReadFileVersion(const char16_t* path, FileVersion* out) {
+  Note("ReadFileVersion");
   if (Fails(Op::kReadVersion)) return false;
   const fake::FakeEntry* entry = fake::FindFake(path);
   if (entry == nullptr || !entry->has_version) return false;
@@ -378,6 +435,7 @@ bool ReadFileVersion(const char16_t* path, FileVersion* out) {
 }
 
 int32_t NarrowLength(const char16_t* path) {
+  Note("NarrowLength");
   int64_t total = 0;
   for (size_t i = 0; path[i] != 0; ++i) {
     const char16_t u = path[i];

@@ -1,7 +1,9 @@
-// A test-only implementation of platform/platform.h: an in-memory folder tree, a settable clock and
-// a failure schedule. Linked with the logic's sources in place of the real platform layer, it lets
-// a test make any one open, read, allocation, time conversion or stamp write fail, and counts every
-// handle and block, so that a test can show that each one opened was closed again.
+// The tests' one stand-in for platform/platform.h: an in-memory folder tree, a settable clock, one
+// list of faults and one call log. Linked with the rooms in place of the real platform layer, it
+// lets a test make any one open, read, allocation, time conversion or stamp write fail, counts
+// every handle and block, so that a test can show that each one opened was closed again, and logs
+// every call of the seam with what the stamp conversions and writes were given. The edit's script
+// (scripted_platform.h) is written on it.
 //
 // Single-threaded: the fault tests and the fuzz targets drive it from one thread.
 #pragma once
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/records.h"
@@ -83,5 +86,23 @@ void SetClock(uint32_t start, uint32_t step);
 void SetLocalOffset(int64_t seconds);
 
 const Counters& Count();
+
+// Every call of the seam since the last Reset, in order, by the name of its function (a call that
+// fails is logged too), and what the last conversion of a local time and the last stamp write
+// were given.
+struct CallLog {
+  std::vector<std::string_view> calls;
+  SYSTEMTIME last_local_to_stamp{};
+  FileStamp last_written{0};
+};
+const CallLog& Log();
+
+// An entry that every path without one of its own finds, whatever its folder (searches and
+// listings still see only the tree); Reset removes it.
+void SetFallbackEntry(const FakeEntry& entry);
+
+// What the file system keeps of a stamp written: a stamp cut to its tick, or to the end of its
+// range. Until set (and after Reset) it keeps the stamp itself.
+void SetStampKeeper(std::function<FileStamp(FileStamp written)> keeper);
 
 }  // namespace pf::fake

@@ -1,76 +1,54 @@
+// The edit's script, written on the one stand-in platform (fake_platform.h): one file at every
+// path, whose three stamps are the script's, and the steps the script refuses made to fail always.
 #include "scripted_platform.h"
 
-#include "calendar/civil_time.h"
-#include "platform/platform.h"
+#include "fake_platform.h"
 
-namespace pf {
+namespace pf::test {
 
 namespace {
-test::Script g_script;
-test::Record g_record;
+
+// The letters of the calls an edit makes, in the order of the log.
+char LetterOf(std::string_view function) {
+  if (function == "OpenForStampEdit") return 'O';
+  if (function == "ReadStamp") return 'R';
+  if (function == "StampToLocalTime") return 'L';
+  if (function == "LocalTimeToStamp") return 'S';
+  if (function == "WriteStamp") return 'W';
+  if (function == "CloseFile") return 'C';
+  return '?';
+}
+
+Record g_record;
+
 }  // namespace
 
-namespace test {
 void Expect(const Script& script) {
-  g_script = script;
-  g_record = Record{};
-}
-const Record& Recorded() { return g_record; }
-}  // namespace test
-
-namespace platform {
-
-struct File {
-  int unused;
-};
-
-namespace {
-File g_file;
-}  // namespace
-
-File* OpenForStampEdit(const char16_t*) {
-  g_record.calls += 'O';
-  if (!g_script.open) return nullptr;
-  ++g_record.open_files;
-  return &g_file;
+  fake::Reset();
+  fake::FakeEntry file;
+  file.info.creation = file.info.last_access = file.info.last_write = script.stamp;
+  fake::SetFallbackEntry(file);
+  if (!script.open) fake::FailAlways(fake::Op::kOpenForStampEdit);
+  if (!script.read) fake::FailAlways(fake::Op::kReadStamp);
+  if (!script.to_local) fake::FailAlways(fake::Op::kStampToLocal);
+  if (!script.to_stamp) fake::FailAlways(fake::Op::kLocalToStamp);
+  if (!script.write) fake::FailAlways(fake::Op::kWriteStamp);
+  if (script.read && !script.read_back) fake::FailAt(fake::Op::kReadStamp, 2);  // the read after the write
+  const uint64_t tick = script.tick;
+  const FileStamp instead = script.kept_instead;
+  fake::SetStampKeeper([tick, instead](FileStamp written) {
+    return instead.ticks != 0 ? instead : FileStamp{written.ticks / tick * tick};
+  });
 }
 
-bool ReadStamp(File*, StampKind, FileStamp* out) {
-  g_record.calls += 'R';
-  const bool written = g_record.calls.find('W') != std::string::npos;
-  if (!(written ? g_script.read_back : g_script.read)) return false;
-  if (!written) {
-    *out = g_script.stamp;
-  } else if (g_script.kept_instead.ticks != 0) {
-    *out = g_script.kept_instead;
-  } else {
-    *out = FileStamp{g_record.written.ticks / g_script.tick * g_script.tick};
-  }
-  return true;
+const Record& Recorded() {
+  const fake::CallLog& log = fake::Log();
+  g_record.calls.clear();
+  for (std::string_view function : log.calls) g_record.calls += LetterOf(function);
+  g_record.open_files = fake::Count().open_files;
+  g_record.to_stamp_arg = log.last_local_to_stamp;
+  g_record.written = log.last_written;
+  return g_record;
 }
 
-bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
-  g_record.calls += 'L';
-  return g_script.to_local && TicksToSystemTime(utc.ticks, local);
-}
-
-bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
-  g_record.calls += 'S';
-  g_record.to_stamp_arg = local;
-  return g_script.to_stamp && SystemTimeToTicks(local, &utc->ticks);
-}
-
-bool WriteStamp(File*, StampKind, FileStamp stamp) {
-  g_record.calls += 'W';
-  if (!g_script.write) return false;
-  g_record.written = stamp;
-  return true;
-}
-
-void CloseFile(File* file) {
-  g_record.calls += 'C';
-  if (file != nullptr) --g_record.open_files;
-}
-
-}  // namespace platform
-}  // namespace pf
+}  // namespace pf::test

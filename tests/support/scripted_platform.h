@@ -1,6 +1,6 @@
-// A stand-in for the platform's file and time services, linked in place of the real ones, that
-// fails where a test tells it to and records what the edit asked of it. The real platform cannot
-// be made to fail a stamp read or a conversion on demand; this one can.
+// The edit's script: which of the platform's file and time services fail, and what the edit asked
+// of them, over the tests' one stand-in platform (fake_platform.h), which this sets up. The real
+// platform cannot be made to fail a stamp read or a conversion on demand; the stand-in can.
 #pragma once
 
 #include <string>
@@ -31,8 +31,9 @@ struct Record {
   FileStamp written{0};       // by the last write
 };
 
-// Resets the record and sets the script for the next call.
+// Resets the stand-in (and with it the record) and sets the script for the next call.
 void Expect(const Script& script);
+// What the edit asked since Expect: the calls of the stand-in's log as letters.
 const Record& Recorded();
 
 }  // namespace pf::test

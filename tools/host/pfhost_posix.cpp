@@ -1,17 +1,19 @@
 // The console host's operating-system services on POSIX systems: the program's entry point,
-// byte output (the terminal is taken to speak UTF-8), readdir, stat and SIGINT. Paths are bytes
-// and are passed through as they are.
+// byte output (the terminal is taken to speak UTF-8), readdir, stat, reads and SIGINT. Paths are
+// bytes and are passed through as they are.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "pfhost_system.h"
+#include "system_error.h"
 
 namespace pf::host {
 
@@ -23,15 +25,37 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 int Descriptor(Stream stream) { return stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO; }
 
+// How writing to a stream went: 0 so far so good, else the error number that stopped it (EPIPE
+// for a reader that went away).
+int g_write_error[2] = {0, 0};
+
+int& WriteError(Stream stream) { return g_write_error[stream == Stream::Out ? 0 : 1]; }
+
 }  // namespace
 
 void Write(Stream stream, std::string_view utf8) {
   const int fd = Descriptor(stream);
-  while (!utf8.empty()) {
+  int& error = WriteError(stream);
+  while (error == 0 && !utf8.empty()) {
     const ssize_t n = ::write(fd, utf8.data(), utf8.size());
-    if (n <= 0) return;  // a closed pipe: nothing more can be shown
-    utf8.remove_prefix(static_cast<size_t>(n));
+    if (n > 0) {
+      utf8.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready = {fd, POLLOUT, 0};  // a non-blocking descriptor handed down: wait for room
+      ::poll(&ready, 1, -1);
+    } else {
+      error = n < 0 ? errno : EIO;  // no byte taken, and no reason given: call it an I/O error
+    }
   }
+}
+
+bool WriteFailed(Stream stream, std::string* reason) {
+  const int error = WriteError(stream);
+  if (error == 0 || error == EPIPE) return false;
+  *reason = SystemErrorText(static_cast<unsigned long>(error));
+  return true;
 }
 
 bool IsTerminal(Stream stream) { return ::isatty(Descriptor(stream)) == 1; }
@@ -56,20 +80,30 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   return true;
 }
 
-bool ReadFileStart(const std::string& path, size_t limit, std::string* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes->clear();
-  char chunk[65536];
-  bool ok = true;
-  while (bytes->size() < limit) {
-    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes->size()));
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    bytes->append(chunk, static_cast<size_t>(n));
+InputFile::~InputFile() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool InputFile::Open(const std::string& path) {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it changes nothing for a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info;
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    handle_ = -1;
+    return false;
   }
-  ::close(fd);
-  return ok;
+  handle_ = fd;
+  return fd >= 0;
+}
+
+int64_t InputFile::Read(char* buffer, size_t size) {
+  if (handle_ < 0) return -1;
+  ssize_t n;
+  do n = ::read(static_cast<int>(handle_), buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n;
 }
 
 std::string AbsolutePath(const std::string& path) {

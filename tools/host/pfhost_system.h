@@ -19,8 +19,14 @@ enum class Stream { Out, Err };
 // clang-format on
 
 // Writes UTF-8 text to standard output or standard error: through the console's wide-character
-// interface where the stream is a Windows console, as bytes otherwise.
+// interface where the stream is a Windows console, as bytes otherwise. After a write to a stream
+// has failed, nothing more is written to it.
 void Write(Stream stream, std::string_view utf8);
+
+// Whether a write to `stream` has failed, with the system's words for it in `reason`. A reader
+// that closed its end of a pipe (`pfhost show DIR | head`) is not counted: what it did not want is
+// dropped silently. Any other failure (a full device, an I/O error) is.
+bool WriteFailed(Stream stream, std::string* reason);
 
 // True when the stream is an interactive terminal (or console).
 bool IsTerminal(Stream stream);
@@ -34,9 +40,23 @@ PathKind ProbePath(const std::string& path);
 // when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 
-// Reads the first `limit` bytes of the file at `path` (all of it when it is shorter). False when
-// it cannot be opened or read.
-bool ReadFileStart(const std::string& path, size_t limit, std::string* bytes);
+// A file read from its start, piece by piece; closed when the object goes.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // False when the file cannot be opened for reading, or is not a regular file: a pipe or a
+  // device might keep the reader waiting or never end, and what it gave once is gone.
+  bool Open(const std::string& path);
+  // Reads up to `size` bytes into `buffer`: the count read, 0 at the end, -1 on a read error.
+  int64_t Read(char* buffer, size_t size);
+
+ private:
+  intptr_t handle_ = -1;  // a descriptor, or a HANDLE (INVALID_HANDLE_VALUE is -1)
+};
 
 // `path` made absolute against the current folder, without resolving links, in the form the
 // platform's own programs pass to a plug-in (on Windows a drive path with back slashes).

@@ -1,7 +1,7 @@
 // The console host's operating-system services on Windows: the wide-character entry point,
 // output through WriteConsoleW on a console (so that Persian text shows whatever the console's
-// code page) and as UTF-8 bytes into files and pipes, FindFirstFileW listings, attribute probes
-// and the console's Ctrl+C handler.
+// code page) and as UTF-8 bytes into files and pipes, FindFirstFileW listings, attribute probes,
+// reads and the console's Ctrl+C handler.
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pfhost_system.h"
+#include "system_error.h"
+#include "utf.h"
 
 namespace pf::host {
 
@@ -16,22 +18,30 @@ namespace {
 
 volatile LONG g_interrupted = 0;
 
+// Windows' wide strings are UTF-16 in wchar_t units; the conversion is the host kit's.
 std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
+  const std::u16string utf16 = Utf16(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
-                      nullptr);
-  return utf8;
+std::string Narrow(std::wstring_view wide) { return Utf8(std::u16string(wide.begin(), wide.end())); }
+
+// How writing to a stream went: 0 so far so good, else the error that stopped it.
+DWORD g_write_error[2] = {0, 0};
+
+DWORD& WriteError(Stream stream) { return g_write_error[stream == Stream::Out ? 0 : 1]; }
+
+// A pipe whose reader has gone: ERROR_NO_DATA while the pipe is being closed, ERROR_BROKEN_PIPE
+// once it is, ERROR_PIPE_NOT_CONNECTED when no process holds the other end (Wine's word for a
+// POSIX EPIPE).
+bool IsClosedPipe(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// The error of a write that failed, or that took no byte and gave no reason (a write fault).
+DWORD FailedWriteError(BOOL ok) {
+  const DWORD error = ok ? 0 : GetLastError();
+  return error != 0 ? error : ERROR_WRITE_FAULT;
 }
 
 HANDLE StreamHandle(Stream stream) {
@@ -52,15 +62,21 @@ BOOL WINAPI OnControl(DWORD event) {
 }  // namespace
 
 void Write(Stream stream, std::string_view utf8) {
+  DWORD& error = WriteError(stream);
   const HANDLE handle = StreamHandle(stream);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
+  // A stream that failed takes nothing more; a program started without one has nowhere to write.
+  if (error != 0 || handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
   if (IsConsole(handle)) {
     const std::wstring wide = Wide(utf8);
     size_t done = 0;
     while (done < wide.size()) {
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(wide.size() - done, 8192));
       DWORD written = 0;
-      if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr) || written == 0) return;
+      const BOOL ok = WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr);
+      if (!ok || written == 0) {
+        error = FailedWriteError(ok);
+        return;
+      }
       done += written;
     }
     return;
@@ -68,9 +84,20 @@ void Write(Stream stream, std::string_view utf8) {
   while (!utf8.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(utf8.size(), 1u << 20));
-    if (!WriteFile(handle, utf8.data(), chunk, &written, nullptr) || written == 0) return;
+    const BOOL ok = WriteFile(handle, utf8.data(), chunk, &written, nullptr);
+    if (!ok || written == 0) {
+      error = FailedWriteError(ok);
+      return;
+    }
     utf8.remove_prefix(written);
   }
+}
+
+bool WriteFailed(Stream stream, std::string* reason) {
+  const DWORD error = WriteError(stream);
+  if (error == 0 || IsClosedPipe(error)) return false;
+  *reason = SystemErrorText(error);
+  return true;
 }
 
 bool IsTerminal(Stream stream) { return IsConsole(StreamHandle(stream)); }
@@ -87,28 +114,35 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
     const std::wstring name = entry.cFileName;
-    if (name != L"." && name != L"..") names->push_back(Utf8(name));
+    if (name != L"." && name != L"..") names->push_back(Narrow(name));
   } while (FindNextFileW(search, &entry));
   FindClose(search);
   return true;
 }
 
-bool ReadFileStart(const std::string& path, size_t limit, std::string* bytes) {
+InputFile::~InputFile() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool InputFile::Open(const std::string& path) {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bytes->clear();
-  char chunk[65536];
-  bool ok = true;
-  while (bytes->size() < limit) {
-    DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - bytes->size()));
-    if (!ReadFile(file, chunk, want, &n, nullptr)) ok = false;
-    if (!ok || n == 0) break;
-    bytes->append(chunk, n);
+  if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    handle_ = -1;
+    return false;
   }
-  CloseHandle(file);
-  return ok;
+  handle_ = reinterpret_cast<intptr_t>(file);
+  return file != INVALID_HANDLE_VALUE;
+}
+
+int64_t InputFile::Read(char* buffer, size_t size) {
+  if (handle_ == -1) return -1;
+  DWORD n = 0;
+  const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &n, nullptr)) return -1;
+  return n;
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -119,7 +153,7 @@ std::string AbsolutePath(const std::string& path) {
   const DWORD n = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
   if (n == 0 || n >= size) return path;
   full.resize(n);
-  return Utf8(full);
+  return Narrow(full);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -135,6 +169,6 @@ bool InterruptRequested() { return InterlockedCompareExchange(&g_interrupted, 0,
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(pf::host::Utf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(pf::host::Narrow(argv[i]));
   return pf::host::RunHost(args);
 }

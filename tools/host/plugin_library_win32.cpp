@@ -1,40 +1,24 @@
 #include <windows.h>
 
 #include "plugin_library.h"
+#include "system_error.h"
+#include "utf.h"
 
 namespace pf::host {
 
 namespace {
 
+// Windows' wide strings are UTF-16 in wchar_t units; the conversion is the host kit's.
 std::wstring ToWide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
+  const std::u16string utf16 = Utf16(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
-std::string ToUtf8(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-  return utf8;
-}
+std::string ToUtf8(const std::wstring& wide) { return Utf8(std::u16string(wide.begin(), wide.end())); }
 
 // GetProcAddress hands out every entry as a FARPROC; going through void* tells the compiler the
 // cast to the real signature is meant.
 void* As(FARPROC entry) { return reinterpret_cast<void*>(entry); }
-
-// The system's own words for an error number, without the line end it appends.
-std::string Describe(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = n != 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) message.pop_back();
-  std::string out = "error " + std::to_string(code);
-  return message.empty() ? out : out + ": " + ToUtf8(message);
-}
 
 }  // namespace
 
@@ -42,7 +26,7 @@ bool PluginLibrary::Load(const std::string& path, std::string* error) {
   Unload();
   HMODULE module = LoadLibraryW(ToWide(path).c_str());
   if (module == nullptr) {
-    *error = "cannot load " + path + " (" + Describe(GetLastError()) + ")";
+    *error = "cannot load " + path + " (" + SystemErrorText(GetLastError()) + ")";
     return false;
   }
   module_ = module;

@@ -1,0 +1,38 @@
+// `pfhost fields`: the plug-in's catalogue, as a file manager reads it.
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "pfhost_system.h"
+#include "status.h"
+#include "table.h"
+
+namespace pf::host {
+
+int ListCatalogue(const Catalogue& catalogue) {
+  std::vector<Row> rows;
+  for (const Field& field : catalogue.fields) {
+    // Bit 1 marks the fields a set call accepts; bits 2 to 8 carry a code for the host.
+    std::string flags = std::to_string(field.flags);
+    if ((field.flags & 1) != 0) flags += " editable";
+    if ((field.flags & 14) != 0) flags += " code " + std::to_string(field.flags & 14);
+    // clang-format off
+    const char* sort = field.sort_order == 1 ? "ascending" : field.sort_order == -1 ? "descending" : "none";
+    // clang-format on
+    rows.push_back({std::to_string(field.index), field.name,
+                    std::to_string(field.type) + " " + TypeName(field.type),
+                    field.unit_list.empty() ? "-" : field.unit_list, flags, sort});
+  }
+  if (catalogue.has_compare) {
+    rows.push_back({std::to_string(TextCompareIndex), catalogue.compare_name,
+                    std::to_string(CompareContent) + " " + TypeName(CompareContent), "-", "-", "-"});
+  }
+  PrintTable({"index", "name", "type", "units", "flags", "sort order"}, rows,
+             {true, false, false, false, false, false});
+  Write(Stream::Out, "detection string: " +
+                         (catalogue.detect_string.empty() ? std::string("(empty)") : catalogue.detect_string) +
+                         "\n");
+  return kExitOk;
+}
+
+}  // namespace pf::host

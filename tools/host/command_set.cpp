@@ -1,0 +1,132 @@
+// `pfhost set`: a date or a time of day of files, typed in the Solar Hijri or the Gregorian
+// calendar, written through the plug-in's edit export.
+#include <string>
+#include <vector>
+
+#include "calendar/civil_time.h"
+#include "calendar/gregorian.h"
+#include "calendar/solar_hijri.h"
+#include "commands.h"
+#include "pfhost_system.h"
+#include "plugin_path.h"
+#include "status.h"
+#include "text.h"
+#include "value_text.h"
+
+namespace pf::host {
+
+namespace {
+
+// Which calendar a typed date is read in: by its year (Solar Hijri up to 1600, Gregorian from
+// 1601, as the plug-in itself reads an edit), or the one an option insists on.
+// clang-format off
+enum class Calendar { kByYear, kSolarHijri, kGregorian };
+// clang-format on
+
+bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::string* error) {
+  const std::vector<std::string> parts = Split(text, "-/");
+  int32_t year = 0, month = 0, day = 0;
+  if (parts.size() != 3 || !ParseInt(parts[0], &year) || !ParseInt(parts[1], &month) ||
+      !ParseInt(parts[2], &day)) {
+    *error = "not a date: '" + text + "' (write YYYY-MM-DD)";
+    return false;
+  }
+  const bool persian = calendar == Calendar::kSolarHijri || (calendar == Calendar::kByYear && year < kFirstRecordYear);
+  if (persian) {
+    GregorianDate gregorian;
+    if (!SolarHijriToGregorian(year, month, day, &gregorian)) {
+      *error = "no such Solar Hijri date: " + text;
+      return false;
+    }
+    year = gregorian.year, month = gregorian.month, day = gregorian.day;
+  }
+  // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
+  if (month < 1 || month > 12 || day < 1 || day > GregorianDaysInMonth(year, month)) {
+    *error = "no such date: " + text;
+    return false;
+  }
+  if (year < kFirstRecordYear || year > kLastRecordYear) {
+    *error = persian ? "a file date must lie between the Solar Hijri 979-10-12 and the Gregorian 30827-12-31: " + text
+                     : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
+    return false;
+  }
+  *out = DateValue{static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
+  return true;
+}
+
+bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
+  const std::vector<std::string> parts = Split(text, ":");
+  int32_t hour = 0, minute = 0, second = 0;
+  const bool ok = (parts.size() == 2 || parts.size() == 3) && ParseInt(parts[0], &hour) &&
+                  ParseInt(parts[1], &minute) && (parts.size() == 2 || ParseInt(parts[2], &second));
+  if (!ok || hour > 23 || minute > 59 || second > 59) {
+    *error = "not a time of day: '" + text + "' (write HH:MM or HH:MM:SS, 24-hour clock)";
+    return false;
+  }
+  *out = TimeValue{static_cast<uint16_t>(hour), static_cast<uint16_t>(minute), static_cast<uint16_t>(second)};
+  return true;
+}
+
+}  // namespace
+
+int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
+  Calendar calendar = Calendar::kByYear;
+  std::vector<std::string> words;
+  bool options = true;  // "--" ends them, for a file whose name begins with "-"
+  for (const std::string& arg : args) {
+    if (!options) words.push_back(arg);
+    else if (arg == "--") options = false;
+    else if (arg == "--persian") calendar = Calendar::kSolarHijri;
+    else if (arg == "--gregorian") calendar = Calendar::kGregorian;
+    else if (arg.size() > 1 && arg[0] == '-') return UsageError("set: unknown option " + arg);
+    else words.push_back(arg);
+  }
+  if (words.size() < 3) return UsageError("set: give a field, a value and at least one file");
+  const Field* field = FindField(catalogue, words[0]);
+  if (field == nullptr) return Fail(UnknownFieldMessage(words[0]));
+  if ((field->type != Date && field->type != Time) || (field->flags & 1) == 0) {
+    std::string editable;
+    for (const Field& f : catalogue.fields)
+      if ((f.type == Date || f.type == Time) && (f.flags & 1) != 0) editable += (editable.empty() ? "" : ", ") + f.name;
+    return Fail("field '" + field->name + "' is not a date or time that can be set (those are: " + editable + ")");
+  }
+  if (calendar != Calendar::kByYear && field->type != Date)
+    return UsageError("set: --persian and --gregorian go with a date field");
+
+  DateValue date{};
+  TimeValue time{};
+  std::string error;
+  const bool parsed = field->type == Date ? ParseDate(words[1], calendar, &date, &error)
+                                          : ParseTime(words[1], &time, &error);
+  if (!parsed) return Fail(error);
+  const void* value = field->type == Date ? static_cast<const void*>(&date) : static_cast<const void*>(&time);
+
+  int status = kExitOk;
+  for (size_t i = 2; i < words.size(); ++i) {
+    const std::string& file = words[i];
+    std::string why;
+    if (!ReachesPlugin(file, &why)) {
+      status = Fail("cannot pass " + Printable(file) + " to the plug-in: " + why);
+      continue;
+    }
+    if (ProbePath(file) == PathKind::Missing) {
+      status = Fail("no such file: " + file);
+      continue;
+    }
+    const std::u16string path = PluginPath(file);
+    const int32_t result = api.SetValueW(path.c_str(), field->index, 0, field->type, value, 0);
+    if (result == ResultNoSuchField) {
+      status = Fail("the plug-in has no field " + std::to_string(field->index));
+    } else if (result != ResultSetDone) {
+      status = Fail("cannot change " + field->name + " of " + file +
+                    " (a folder, read-only, or open in another program?)");
+    } else {
+      bool numeric = false;
+      const std::string now = ValueText(api, path, field->index, 0, &numeric);
+      Write(Stream::Out, file + ": " + field->name + " is now " + now + "\n");
+    }
+  }
+  return status;
+}
+
+}  // namespace pf::host

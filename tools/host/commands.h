@@ -1,0 +1,29 @@
+// The host's commands, one file each: each takes the arguments after its name and returns the
+// exit status. `show`, `set` and `compare` check their own arguments; dispatch (pfhost.cpp) has
+// loaded the plug-in and read its catalogue before it calls them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalogue_view.h"
+#include "plugin_library.h"
+
+namespace pf::host {
+
+// `fields`: the catalogue as a table, then the comparison entry and the detection string.
+int ListCatalogue(const Catalogue& catalogue);
+
+// `show [--tsv] [-f FIELD[:UNIT]]... [--] PATH...`: a table of field values.
+int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
+
+// `set FIELD [--persian|--gregorian] VALUE [--] FILE...`: sets a date or time of day.
+int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
+
+// `compare FIRST SECOND`: compares two files as text, with a progress bar on a terminal.
+int CompareFiles(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
+
+// `--version`: this program's version, and the file version of the plug-in at `library`.
+int ShowVersion(const std::string& library);
+
+}  // namespace pf::host

@@ -1,0 +1,75 @@
+#include "text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "utf.h"
+
+namespace pf::host {
+
+size_t DisplayWidth(std::string_view utf8) {
+  size_t width = 0;
+  const std::u16string text = Utf16(utf8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;  // second half of a pair, counted with the first
+    const bool zero = (c >= 0x0300 && c <= 0x036F) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+                      (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x200B && c <= 0x200F) ||
+                      (c >= 0xFE00 && c <= 0xFE0F);
+    if (!zero) ++width;
+  }
+  return width;
+}
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  while (!bytes.empty()) {
+    const size_t length = Utf8SequenceLength(bytes);
+    if (length == 0) {
+      out += Format("\\x%02X", unsigned{static_cast<unsigned char>(bytes[0])});
+      bytes.remove_prefix(1);
+    } else {
+      out += bytes.substr(0, length);
+      bytes.remove_prefix(length);
+    }
+  }
+  return out;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool ParseInt(std::string_view text, int32_t* out) {
+  if (text.empty() || text.size() > 9) return false;
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *out = value;
+  return true;
+}
+
+std::vector<std::string> Split(std::string_view text, std::string_view separators) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (separators.find(c) != std::string_view::npos) parts.emplace_back();
+    else parts.back().push_back(c);
+  }
+  return parts;
+}
+
+std::string Format(const char* pattern, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(buffer, sizeof buffer, pattern, args);
+  va_end(args);
+  return buffer;
+}
+
+}  // namespace pf::host

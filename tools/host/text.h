@@ -1,0 +1,34 @@
+// Small text helpers of the console host: the terminal width of UTF-8 text, bytes made fit to
+// print, ASCII letter case, plain numbers, splitting at separators, and printf-style formatting.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf::host {
+
+// Terminal cells that UTF-8 text takes: one per character, none for the marks that join or
+// shape their neighbours (Arabic-script vowel signs, the zero-width (non-)joiner that Persian
+// words such as the weekday names carry, variation selectors). Persian letters are one cell each.
+size_t DisplayWidth(std::string_view utf8);
+
+// `bytes` fit for a message: well-formed UTF-8 as it is, any other byte as \xHH (a file name on
+// Linux may be any bytes).
+std::string Printable(std::string_view bytes);
+
+// `text` with the ASCII capitals made small; other bytes as they are.
+std::string Lower(std::string_view text);
+
+// A plain decimal number of one to nine digits, nothing else. False otherwise.
+bool ParseInt(std::string_view text, int32_t* out);
+
+// Splits "A-B-C", "A/B/C" or "A:B[:C]" style text at any of `separators`.
+std::vector<std::string> Split(std::string_view text, std::string_view separators);
+
+// printf into a string of at most 255 bytes.
+std::string Format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace pf::host

@@ -1,0 +1,112 @@
+#include "usage.h"
+
+#include "pfhost_system.h"
+#include "status.h"
+
+namespace pf::host {
+
+const std::string_view kUsage =
+    "usage: pfhost [--plugin LIBRARY] COMMAND ...\n"
+    "       pfhost help [COMMAND] | pfhost --version\n"
+    "\n"
+    "Loads a content plug-in (by default the one beside this program) as a file manager does\n"
+    "and drives it through its exports.\n"
+    "\n"
+    "commands:\n"
+    "  fields                          list the catalogue: index, name, type, units, flags, sort\n"
+    "  show [--tsv] [-f FIELD[:UNIT]]... PATH...\n"
+    "                                  a table of fields for each file given and for every entry\n"
+    "                                  of each folder given; FIELD is a name or an index, UNIT a\n"
+    "                                  word of the field's unit list or its position\n"
+    "  set FIELD [--persian|--gregorian] VALUE FILE...\n"
+    "                                  set a date field (VALUE YYYY-MM-DD: Solar Hijri for years\n"
+    "                                  up to 1600, Gregorian from 1601; --persian or --gregorian\n"
+    "                                  insists on one) or a time field (VALUE HH:MM[:SS])\n"
+    "  compare [--] FIRST SECOND       compare two files as text, CR LF, LF and CR taken as\n"
+    "                                  equal; a progress bar runs on a terminal, Ctrl+C stops\n"
+    "\n"
+    "options:\n"
+    "  -p, --plugin LIBRARY            load this library instead of the default one\n"
+    "  --version                       this program's version and the plug-in's file version\n"
+    "  -h, --help                      this text; pfhost help COMMAND or COMMAND --help tells more\n"
+    "\n"
+    "exit status: 0 done (compare: same text), 1 compare: the texts differ, 2 error\n";
+
+namespace {
+
+constexpr CommandHelp kCommandHelp[] = {
+    {"fields",
+     "usage: pfhost fields\n"
+     "\n"
+     "Lists the plug-in's catalogue as a file manager reads it: for each field its index, name,\n"
+     "type, units, flags (\"editable\" marks the fields a set call accepts) and default sort\n"
+     "order, then the text comparison (index 10000) and the detection string.\n"},
+    {"show",
+     "usage: pfhost show [--tsv] [-f FIELD[:UNIT]]... [--] PATH...\n"
+     "\n"
+     "Shows a table of field values: one row for each file given and for every entry of each\n"
+     "folder given (its entries only, not the folder itself), sorted by name.\n"
+     "\n"
+     "  -f, --field FIELD[:UNIT]  a column: FIELD is a name (case aside) or an index, UNIT a\n"
+     "                            word of the field's unit list or its position; repeat for more\n"
+     "                            columns. Without -f: size, writedate, writetime, creationdate,\n"
+     "                            Fa, Month, Fa, Day of the Week, file type and JPG+RAW present\n"
+     "  --tsv                     tab-separated values for scripts: a header line, then one line\n"
+     "                            per entry, no padding; a tab, CR or LF inside a name or value\n"
+     "                            is written as \\t, \\r or \\n\n"
+     "  --                        the arguments after it are paths, even when they begin with -\n"
+     "\n"
+     "Dates are Solar Hijri YYYY/MM/DD, times HH:MM:SS; a field without a value for an entry\n"
+     "shows n/a. A path that does not exist or cannot be passed to the plug-in (on Linux a name\n"
+     "that is not valid UTF-8, on Windows a device name such as con.txt) is reported on standard\n"
+     "error and the others are still shown; the exit status is then 2.\n"},
+    {"set",
+     "usage: pfhost set FIELD [--persian | --gregorian] VALUE [--] FILE...\n"
+     "\n"
+     "Sets a date or a time of day of each FILE through the plug-in and shows the new value.\n"
+     "FIELD is one of the editable date and time fields (pfhost fields marks them).\n"
+     "\n"
+     "  VALUE of a date field   YYYY-MM-DD (or YYYY/MM/DD), local: a year of 1600 or less is\n"
+     "                          Solar Hijri (the calendar the date fields show), a later one\n"
+     "                          Gregorian\n"
+     "  --persian               VALUE is a Solar Hijri date, whatever its year\n"
+     "  --gregorian             VALUE is a Gregorian date, whatever its year\n"
+     "  VALUE of a time field   HH:MM or HH:MM:SS, 24-hour clock, local time\n"
+     "\n"
+     "A file that is missing, cannot be passed to the plug-in or cannot be changed is reported\n"
+     "and the others are still set; the exit status is then 2.\n"},
+    {"compare",
+     "usage: pfhost compare [--] FIRST SECOND\n"
+     "\n"
+     "Compares two files as text through the plug-in, taking CR LF, LF and CR line endings as\n"
+     "equal. A progress bar runs on standard error when it is a terminal; Ctrl+C asks the\n"
+     "plug-in to stop. The verdict says whether the files hold the same bytes, differ only in\n"
+     "their line endings, differ only where one has CR LF and the other a lone CR, or hold\n"
+     "different texts.\n"
+     "\n"
+     "  --   the arguments after it are files, even when they begin with -\n"
+     "\n"
+     "exit status: 0 the same text, 1 different texts, 2 an error or a stop\n"},
+};
+
+}  // namespace
+
+const CommandHelp* FindCommand(std::string_view name) {
+  for (const CommandHelp& command : kCommandHelp)
+    if (command.name == name) return &command;
+  return nullptr;
+}
+
+int Help(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    Write(Stream::Out, kUsage);
+    return kExitOk;
+  }
+  if (args.size() > 1) return UsageError("help takes one command");
+  const CommandHelp* command = FindCommand(args[0]);
+  if (command == nullptr) return UsageError("unknown command '" + args[0] + "'");
+  Write(Stream::Out, command->text);
+  return kExitOk;
+}
+
+}  // namespace pf::host
