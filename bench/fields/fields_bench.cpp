@@ -167,8 +167,9 @@ const JpegFolder& Jpegs(int count) {
   return *slot;
 }
 
-// More spellings than the plug-in keeps folders, so that each pass finds its spelling forgotten.
-constexpr int kSpellings = 6;
+// More spellings than the plug-in keeps folders (at most 256), so that each pass finds its
+// spelling forgotten.
+constexpr int kSpellings = 300;
 
 // Calls `call(path)` on every file in turn, the folder spelled anew for every pass.
 template <typename Text, typename Call>
@@ -290,7 +291,7 @@ void BM_KeptBytesPerName(benchmark::State& state) {
     const PhotoFolder& photos = Folder(count / 2);
     folder = photos.path, asked = photos.lone[0].substr(photos.path.size()), names = photos.all.size() + 16;
   }
-  static int spelling = 100;  // beyond the spellings of the other rows
+  static int spelling = 1000;  // beyond the spellings of the other rows
   const auto get = Api().GetValueW;
   alignas(8) unsigned char value[64];
   double bytes = 0;
