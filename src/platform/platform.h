@@ -115,7 +115,8 @@ enum class StampKind { kCreation, kLastAccess, kLastWrite };
 // read, a named pipe, socket or device, and a file another editor holds give null.
 File* OpenForStampEdit(const char16_t* path);
 bool ReadStamp(File* file, StampKind kind, FileStamp* out);
-// Replaces one stamp and leaves the other two alone.
+// Replaces one stamp and leaves the other two alone. A stamp written back as this opening first
+// read it comes back exactly, also where the file system keeps finer digits than a FileStamp.
 bool WriteStamp(File* file, StampKind kind, FileStamp stamp);
 
 // Opens an existing file for reading from start to end, shared for reading only; a folder gives

@@ -140,5 +140,33 @@ TEST(EditLock, AnEditThatMeetsTheLockChangesNothing) {
   EXPECT_NE(stamps.last_write, written);
 }
 
+// An edit the file system cannot hold (ext4 keeps no stamp before 1901-12-13) is undone: the stamp
+// goes back to the nanosecond, not only to the 100 ns a FileStamp carries.
+TEST(EditReadBack, RefusedEditRestoresTheStampToTheNanosecond) {
+  test::TempDir dir;
+  const std::string file = dir.Join("photo.txt");
+  test::WriteFile(file, "x");
+  struct timespec times[2] = {{1'600'000'000, 987'654'321}, {1'700'000'000, 123'456'789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  struct timespec access = {};
+  struct timespec write = {};
+  ASSERT_TRUE(StampsOf(file, &access, &write));
+  if (write.tv_nsec != 123'456'789) GTEST_SKIP() << "the file system here keeps no nanoseconds";
+
+  const std::u16string wide = U16(file);
+  const DateValue date{1850, 6, 15};
+  for (int32_t field : {4, 6}) {
+    SCOPED_TRACE(field);
+    const int32_t result = test::Plugin().SetValueW(wide.c_str(), field, 0, 0, &date, 0);
+    if (result == ResultSetDone) GTEST_SKIP() << "the file system here holds 1850";
+    EXPECT_EQ(result, ResultFileError);
+    struct timespec access_after = {};
+    struct timespec write_after = {};
+    ASSERT_TRUE(StampsOf(file, &access_after, &write_after));
+    EXPECT_TRUE(Same(access_after, times[0])) << access_after.tv_sec << "." << access_after.tv_nsec;
+    EXPECT_TRUE(Same(write_after, times[1])) << write_after.tv_sec << "." << write_after.tv_nsec;
+  }
+}
+
 }  // namespace
 }  // namespace pf

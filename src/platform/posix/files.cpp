@@ -29,6 +29,13 @@ namespace pf::platform {
 
 struct File {
   int fd;  // open for reading; a stamp editor's also holds the lock
+  // Each stamp as the first ReadStamp of this opening found it, to the nanosecond, which a
+  // FileStamp's 100 ns ticks cannot carry: a stamp written back as it was read (an edit that
+  // puts back what the file system would not hold) is written from here, unchanged to the last
+  // digit. Indexed by StampKind.
+  bool read[3] = {false, false, false};
+  uint64_t ticks[3] = {};
+  struct timespec exact[3] = {};
 };
 
 namespace {
@@ -76,19 +83,29 @@ File* OpenForStampEdit(const char16_t* path) {
 bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
   struct statx st;
   if (statx(file->fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return false;
+  const statx_timestamp* found = nullptr;
   switch (kind) {
     case StampKind::kCreation:
       if ((st.stx_mask & STATX_BTIME) == 0) return false;
-      out->ticks = posix::StatxTicks(st.stx_btime);
-      return true;
+      found = &st.stx_btime;
+      break;
     case StampKind::kLastAccess:
-      out->ticks = posix::StatxTicks(st.stx_atime);
-      return true;
+      found = &st.stx_atime;
+      break;
     case StampKind::kLastWrite:
-      out->ticks = posix::StatxTicks(st.stx_mtime);
-      return true;
+      found = &st.stx_mtime;
+      break;
   }
-  return false;
+  if (found == nullptr) return false;
+  out->ticks = posix::StatxTicks(*found);
+  const int slot = static_cast<int>(kind);
+  if (!file->read[slot]) {
+    file->read[slot] = true;
+    file->ticks[slot] = out->ticks;
+    file->exact[slot].tv_sec = static_cast<time_t>(found->tv_sec);
+    file->exact[slot].tv_nsec = static_cast<long>(found->tv_nsec);
+  }
+  return true;
 }
 
 bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
@@ -98,7 +115,9 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1] = times[0];
-  times[kind == StampKind::kLastAccess ? 0 : 1] = ToTimespec(stamp);
+  const int slot = static_cast<int>(kind);
+  const bool as_read = file->read[slot] && file->ticks[slot] == stamp.ticks;
+  times[kind == StampKind::kLastAccess ? 0 : 1] = as_read ? file->exact[slot] : ToTimespec(stamp);
   return futimens(file->fd, times) == 0;
 }
 
