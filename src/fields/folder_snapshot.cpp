@@ -153,7 +153,10 @@ size_t FolderSnapshot::bytes() const {
 }
 
 bool FolderSnapshot::UsableAt(const platform::FolderStamp& stamp, uint32_t now) const {
-  return stamp_.settled && platform::SameFolder(stamp_, stamp) && now - taken_ < kSnapshotLifetimeMs;
+  // Both stamps settled: the one read now too, since the present may have come within a tick of
+  // a stamp that lies ahead of the clock while the snapshot was kept.
+  return stamp_.settled && stamp.settled && platform::SameFolder(stamp_, stamp) &&
+         now - taken_ < kSnapshotLifetimeMs;
 }
 
 ByteText FolderSnapshot::SecondOrSelf(uint32_t record) const {

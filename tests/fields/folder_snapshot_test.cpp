@@ -101,6 +101,20 @@ TEST(FolderSnapshot, AnUnsettledStampIsNeverTrusted) {
   EXPECT_EQ(Calls(Op::kListFolder), 2);
 }
 
+// A folder stamped just ahead of the clock is settled when it is listed, but the present reaches
+// it while the snapshot is young: from then on a change may keep the stamp, so the kept snapshot
+// must not answer although the stamp stayed still.
+TEST(FolderSnapshot, AStampThatBecameUnsettledIsNotTrusted) {
+  Start(1000);
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  fake::FakeEntry folder = *fake::FindFake(u"/d");
+  folder.settled = false;  // the same stamp, now within a tick of the present
+  fake::AddEntry(folder);
+  fake::AddEntry(Entry(kTwin));
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
+  EXPECT_EQ(Calls(Op::kListFolder), 2);
+}
+
 TEST(FolderSnapshot, AFolderThatCannotBeStampedOrListedIsProbedAndSearched) {
   for (const Op failing : {Op::kListFolder, Op::kFolderStamp}) {
     SCOPED_TRACE(fake::OpName(failing));
