@@ -34,9 +34,11 @@ inline constexpr uint64_t kStampClockMargin = 1'000'000;
 // True when a folder stamp `stamp`, read at `now` (both in ticks since 1601), is settled: every
 // change made from now on stamps the folder with another value. A change is stamped with the file
 // system's clock cut to its tick, so it can land on `stamp` only while the present lies within one
-// tick of it, on either side: the stamp need not lie in the past (a folder stamped ahead of the
-// clock, by a program or by a share whose clock runs ahead, is settled as soon as the present is a
-// tick away from it).
+// tick of it, on either side: the stamp need not lie in the past (a folder a program stamped ahead
+// of the clock is settled as soon as the present is a tick away from it). This reasons with our
+// own clock: a share that stamps changes with a clock of its own running more than a tick apart
+// from ours can still hide a second change behind a stamp judged settled, and the snapshot's
+// lifetime (two seconds) is then what bounds a stale answer.
 constexpr bool StampSettled(uint64_t stamp, uint64_t now) {
   return StampDistance(stamp, now) >= StampTickOf(stamp) + kStampClockMargin;
 }

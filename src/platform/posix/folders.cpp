@@ -39,14 +39,18 @@ namespace {
 
 constexpr long kFuseMagic = 0x65735546;
 
-int64_t Nanoseconds(const statx_timestamp& t) { return t.tv_sec * 1'000'000'000 + t.tv_nsec; }
+// A stamp as one number, for comparing stamps only: unsigned, so that a stamp beyond 2262 wraps
+// instead of overflowing (two stamps 584 years apart are the only ones that meet).
+uint64_t Nanoseconds(const statx_timestamp& t) {
+  return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + t.tv_nsec;
+}
 
 bool StampOf(const struct statx& st, FolderStamp* out) {
   if (!S_ISDIR(st.stx_mode)) return false;
   out->volume = makedev(st.stx_dev_major, st.stx_dev_minor);
   out->index = st.stx_ino;
-  out->changed[0] = static_cast<uint64_t>(Nanoseconds(st.stx_mtime));
-  out->changed[1] = static_cast<uint64_t>(Nanoseconds(st.stx_ctime));
+  out->changed[0] = Nanoseconds(st.stx_mtime);
+  out->changed[1] = Nanoseconds(st.stx_ctime);
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   const statx_timestamp present{now.tv_sec, static_cast<uint32_t>(now.tv_nsec), 0};
