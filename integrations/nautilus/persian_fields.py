@@ -238,7 +238,7 @@ class Columns:
     def _stamp(self, wide, date, time_field):
         """'YYYY/MM/DD HH:MM' of a date just read and the time of the same stamp; empty when the
         time cannot be had."""
-        if self._get(wide, time_field, 0, self._address, _CAPACITY, 0) != _TIME:
+        if time_field < 0 or self._get(wide, time_field, 0, self._address, _CAPACITY, 0) != _TIME:
             return ""
         hour, minute, _ = _THREE_NUMBERS.unpack_from(self._buffer)
         text = "%04d/%02d/%02d %02d:%02d" % (date[0], date[1], date[2], hour, minute)

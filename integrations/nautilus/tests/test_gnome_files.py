@@ -275,8 +275,12 @@ class GnomeFilesTest(unittest.TestCase):
 
         def table():
             self.assertIsNone(nautilus.poll(), "GNOME Files ended early; see " + self.log.name)
-            reader = subprocess.run([PYTHON, __file__, "--read-table"], env=self.env, capture_output=True,
-                                    timeout=60)
+            try:
+                reader = subprocess.run([PYTHON, __file__, "--read-table"], env=self.env, capture_output=True,
+                                        timeout=60)
+            except subprocess.TimeoutExpired:
+                seen["error"] = "reading the accessibility tree took over 60 s"
+                return None  # a slow read while GNOME Files starts: asked again
             seen["out"], seen["error"] = reader.stdout.decode(errors="replace"), reader.stderr.decode(errors="replace")
             try:
                 listed = json.loads(reader.stdout)
