@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "calendar/civil_time.h"
 #include "field_test_util.h"
 #include "test_support.h"
 
@@ -92,7 +93,7 @@ void WaitForTickStart(int64_t tick_ms) {
 uint64_t NowTicks() {
   using namespace std::chrono;
   const int64_t since_1970 = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-  return static_cast<uint64_t>((since_1970 + 11'644'473'600'000'000) * 10);
+  return static_cast<uint64_t>(since_1970 * 10 + kUnixEpochTicks);
 }
 
 // Done to the folder after it is made and after every change (the folder's path is given).

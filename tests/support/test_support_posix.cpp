@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "calendar/civil_time.h"
 #include "test_support.h"
 
 namespace pf::test {
@@ -61,12 +62,12 @@ bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 namespace {
 uint64_t Ticks(const statx_timestamp& t) {
-  return static_cast<uint64_t>((t.tv_sec + 11644473600LL) * 10'000'000 + t.tv_nsec / 100);
+  return static_cast<uint64_t>((t.tv_sec + kUnixEpochSeconds) * kTicksPerSecond + t.tv_nsec / 100);
 }
 struct timespec ToTimespec(uint64_t ticks) {
-  const int64_t since = static_cast<int64_t>(ticks) - 11644473600LL * 10'000'000;
-  int64_t s = since / 10'000'000, r = since % 10'000'000;
-  if (r < 0) r += 10'000'000, --s;
+  const int64_t since = static_cast<int64_t>(ticks) - kUnixEpochTicks;
+  int64_t s = since / kTicksPerSecond, r = since % kTicksPerSecond;
+  if (r < 0) r += kTicksPerSecond, --s;
   return {static_cast<time_t>(s), static_cast<long>(r * 100)};
 }
 }  // namespace
