@@ -302,7 +302,14 @@ void BM_KeptBytesPerName(benchmark::State& state) {
       state.SkipWithError("unexpected result");
       break;
     }
-    bytes = static_cast<double>(mallinfo2().uordblks - before);
+    // Other folders given up to make room would be counted off this one: run the row alone
+    // (--benchmark_filter=KeptBytes), or in a full run it says so instead of a figure.
+    const size_t after = mallinfo2().uordblks;
+    if (after <= before) {
+      state.SkipWithError("the cache gave up other folders for this one: run this row alone");
+      break;
+    }
+    bytes = static_cast<double>(after - before);
   }
   state.counters["bytes_per_name"] = bytes / static_cast<double>(names);
   state.counters["kept_MiB"] = bytes / (1 << 20);
