@@ -224,11 +224,9 @@ const JpegFolder& JpegsAhead(int count) {
   return *slot;
 }
 
-// Field `field` of every file of the folder stamped ahead, in turn, the folder spelled one way.
-void EveryJpegAhead(benchmark::State& state, int32_t field, int32_t expected_type) {
-  const JpegFolder& folder = JpegsAhead(static_cast<int>(state.range(0)));
-  std::vector<std::u16string> paths;
-  for (const std::string& n : folder.names) paths.push_back(Wide(folder.path + n));
+// Field `field` of each of `paths` in turn, which must answer `expected_type`.
+void AskInTurn(benchmark::State& state, const std::vector<std::u16string>& paths, int32_t field,
+               int32_t expected_type) {
   const auto get = Api().GetValueW;
   alignas(8) unsigned char value[64];
   size_t i = 0;
@@ -240,6 +238,14 @@ void EveryJpegAhead(benchmark::State& state, int32_t field, int32_t expected_typ
     if (++i == paths.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// Field `field` of every file of the folder stamped ahead, in turn, the folder spelled one way.
+void EveryJpegAhead(benchmark::State& state, int32_t field, int32_t expected_type) {
+  const JpegFolder& folder = JpegsAhead(static_cast<int>(state.range(0)));
+  std::vector<std::u16string> paths;
+  for (const std::string& n : folder.names) paths.push_back(Wide(folder.path + n));
+  AskInTurn(state, paths, field, expected_type);
 }
 
 void BM_SizeAhead(benchmark::State& state) { EveryJpegAhead(state, 1, 2); }
@@ -259,17 +265,7 @@ void RoundRobin(benchmark::State& state, int32_t field, int32_t expected_type) {
   for (int i = 0; i < count; ++i) {
     for (const auto& folder : folders) paths.push_back(Wide(folder->path + folder->names[i]));
   }
-  const auto get = Api().GetValueW;
-  alignas(8) unsigned char value[64];
-  size_t i = 0;
-  for (auto _ : state) {
-    if (get(paths[i].c_str(), field, 0, value, sizeof value, 0) != expected_type) {
-      state.SkipWithError("unexpected result");
-      break;
-    }
-    if (++i == paths.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  AskInTurn(state, paths, field, expected_type);
 }
 
 void BM_SizeRoundRobin(benchmark::State& state) { RoundRobin(state, 1, 2); }
