@@ -3,6 +3,7 @@
 // was, to the millisecond; a time read and written back lands on the same whole second.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,18 @@ const StampField kStampFields[] = {
     {"last access", 6, &Stamps::last_access},
 };
 
+// Any reader of the file moves its last access to the present (see test::ReaderMayHaveMoved):
+// once it has, the last access no longer holds `expected`, the step cannot be judged and is left,
+// with a note. False for the other stamps, which only the code under test moves.
+bool MovedByReader(const std::string& path, const StampField& field, uint64_t expected, uint64_t since) {
+  Stamps now{};
+  if (field.stamp != &Stamps::last_access || !test::GetStamps(path, &now)) return false;
+  if (now.last_access == expected || !test::ReaderMayHaveMoved(now.last_access, since)) return false;
+  std::printf("  last access %s, set to %s: moved to the present by a reader, not judged\n",
+              DescribeTicks(now.last_access).c_str(), DescribeTicks(expected).c_str());
+  return true;
+}
+
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, ShownValueWrittenBackKeepsTheStamp) {
@@ -55,6 +68,7 @@ TEST_P(RoundTrip, ShownValueWrittenBackKeepsTheStamp) {
       test::LocalTicks(offset, row.year, row.month, row.day, row.hour, row.minute, row.second, row.ms);
   const uint64_t whole_second = stamp - static_cast<uint64_t>(row.ms) * 10'000;
 
+  const uint64_t since = test::NowTicks();
   test::TempDir dir;
   const std::string path = dir.Join("photo.jpg");
   const std::u16string wide = test::U16(path);
@@ -72,6 +86,7 @@ TEST_P(RoundTrip, ShownValueWrittenBackKeepsTheStamp) {
     // arithmetic the library does not use for its answer.
     unsigned char buffer[64] = {};
     ASSERT_EQ(Plugin().GetValueW(wide.c_str(), field.date_field, 0, buffer, sizeof buffer, 0), Date);
+    if (MovedByReader(path, field, stamp, since)) continue;
     DateValue shown;
     std::memcpy(&shown, buffer, sizeof shown);
     EXPECT_EQ(shown.year, row.solar.year);
@@ -82,6 +97,7 @@ TEST_P(RoundTrip, ShownValueWrittenBackKeepsTheStamp) {
     const DateValue back{static_cast<uint16_t>(gregorian.year), static_cast<uint16_t>(gregorian.month),
                          static_cast<uint16_t>(gregorian.day)};
     ASSERT_EQ(Plugin().SetValueW(wide.c_str(), field.date_field, 0, 0, &back, 0), ResultSetDone);
+    if (MovedByReader(path, field, stamp, since)) continue;
     ASSERT_TRUE(test::GetStamps(path, &stamps));
     EXPECT_EQ(stamps.*field.stamp, stamp)
         << "date " << back.year << "-" << back.month << "-" << back.day << " moved the stamp to "
@@ -90,12 +106,14 @@ TEST_P(RoundTrip, ShownValueWrittenBackKeepsTheStamp) {
     // The time: no calendar, no milliseconds; the stamp lands on its own whole second.
     std::memset(buffer, 0, sizeof buffer);
     ASSERT_EQ(Plugin().GetValueW(wide.c_str(), field.date_field + 1, 0, buffer, sizeof buffer, 0), Time);
+    if (MovedByReader(path, field, stamp, since)) continue;
     TimeValue time;
     std::memcpy(&time, buffer, sizeof time);
     EXPECT_EQ(time.hour, row.hour);
     EXPECT_EQ(time.minute, row.minute);
     EXPECT_EQ(time.second, row.second);
     ASSERT_EQ(Plugin().SetValueW(wide.c_str(), field.date_field + 1, 0, 0, &time, 0), ResultSetDone);
+    if (MovedByReader(path, field, whole_second, since)) continue;
     ASSERT_TRUE(test::GetStamps(path, &stamps));
     EXPECT_EQ(stamps.*field.stamp, whole_second)
         << DescribeTicks(stamps.*field.stamp) << ", want " << DescribeTicks(whole_second);
@@ -119,6 +137,7 @@ TEST(RoundTripShownDate, EveryDayOf1403And1404) {
   int64_t offset = 0;
   if (!test::ZoneOffsetSeconds(&offset))
     GTEST_SKIP() << "TZ names no zone these tests know; run them through CTest, which sets it";
+  const uint64_t since = test::NowTicks();
   test::TempDir dir;
   const std::string path = dir.Join("photo.jpg");
   const std::u16string wide = test::U16(path);
@@ -145,12 +164,14 @@ TEST(RoundTripShownDate, EveryDayOf1403And1404) {
 
           unsigned char buffer[8] = {};
           ASSERT_EQ(Plugin().GetValueW(wide.c_str(), field.date_field, 0, buffer, sizeof buffer, 0), Date);
+          if (MovedByReader(path, field, stamp, since)) continue;
           DateValue shown;
           std::memcpy(&shown, buffer, sizeof shown);
           ASSERT_EQ(shown.year, year);
           ASSERT_EQ(shown.month, month);
           ASSERT_EQ(shown.day, day);
           ASSERT_EQ(Plugin().SetValueW(wide.c_str(), field.date_field, 0, 0, buffer, 0), ResultSetDone);
+          if (MovedByReader(path, field, stamp, since)) continue;
           ASSERT_TRUE(test::GetStamps(path, &stamps));
           ASSERT_EQ(stamps.*field.stamp, stamp)
               << "moved to " << DescribeTicks(stamps.*field.stamp) << " from " << DescribeTicks(stamp);

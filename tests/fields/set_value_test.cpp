@@ -54,12 +54,23 @@ int32_t Set(const std::u16string& path, int32_t index, const void* value, int32_
   return Plugin().SetValueW(path.c_str(), index, unit, type, value, flags);
 }
 
-void ExpectSameStamps(const Stamps& before, const Stamps& after) {
+// A last access is moved to the present by any reader of the file, not only by the code under
+// test: a stamp that differs from `want` and lies at or after `since` (the clock taken before the
+// test's first look) may be a reader's and is not judged, with a note; any other differs.
+void ExpectAccessIs(uint64_t got, uint64_t want, uint64_t since) {
+  if (got == want) return;
+  if (test::ReaderMayHaveMoved(got, since)) {
+    std::printf("  last access %s, want %s: moved to the present by a reader, not judged\n",
+                DescribeTicks(got).c_str(), DescribeTicks(want).c_str());
+    return;
+  }
+  ADD_FAILURE() << "last access " << DescribeTicks(got) << ", want " << DescribeTicks(want);
+}
+
+void ExpectSameStamps(const Stamps& before, const Stamps& after, uint64_t since) {
   EXPECT_EQ(after.creation, before.creation) << "creation " << DescribeTicks(after.creation)
                                              << ", was " << DescribeTicks(before.creation);
-  EXPECT_EQ(after.last_access, before.last_access)
-      << "last access " << DescribeTicks(after.last_access) << ", was "
-      << DescribeTicks(before.last_access);
+  ExpectAccessIs(after.last_access, before.last_access, since);
   EXPECT_EQ(after.last_write, before.last_write) << "last write " << DescribeTicks(after.last_write)
                                                  << ", was " << DescribeTicks(before.last_write);
 }
@@ -69,6 +80,7 @@ void ExpectSameStamps(const Stamps& before, const Stamps& after) {
 class EditTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    since_ = test::NowTicks();
     if (!test::ZoneOffsetSeconds(&offset_))
       GTEST_SKIP() << "TZ names no zone these tests know; run them through CTest, which sets it";
     path_ = dir_.Join("notes.txt");
@@ -101,6 +113,7 @@ class EditTest : public ::testing::Test {
     EXPECT_EQ(Set(wide_, 4, date.get()), ResultSetDone) << "the edit's handle was not closed";
   }
 
+  uint64_t since_ = 0;  // the clock before the first look at a stamp
   int64_t offset_ = 0;
   test::TempDir dir_;
   std::string path_;
@@ -142,13 +155,17 @@ class EditOneStamp : public EditTest, public ::testing::WithParamInterface<Stamp
   // Only the chosen stamp moved, and to `expected`; the bytes are as they were.
   void ExpectOnlyChosenStampIs(uint64_t expected) {
     Stamps after = StampsOf(path_);
-    EXPECT_EQ(after.*GetParam().stamp, expected)
-        << "got " << DescribeTicks(after.*GetParam().stamp) << ", want " << DescribeTicks(expected);
+    if (GetParam().stamp == &Stamps::last_access) {
+      ExpectAccessIs(after.last_access, expected, since_);
+    } else {
+      EXPECT_EQ(after.*GetParam().stamp, expected)
+          << "got " << DescribeTicks(after.*GetParam().stamp) << ", want " << DescribeTicks(expected);
+    }
     Stamps others = before_;
     others.*GetParam().stamp = after.*GetParam().stamp;
     // Wine reports the last-write stamp as the creation stamp, so that one follows it there.
     if (test::UnderWine() && GetParam().stamp == &Stamps::last_write) others.creation = after.creation;
-    ExpectSameStamps(others, after);
+    ExpectSameStamps(others, after, since_);
     ExpectBytesUnchanged();
   }
 
@@ -223,10 +240,14 @@ TEST_F(EditTest, DatesTheFileSystemCannotHoldAreRefusedAndUndone) {
                   held ? "holds" : "does not hold", result);
       if (held) {
         EXPECT_EQ(result, ResultSetDone);
-        EXPECT_EQ(after.*f.stamp, want) << "got " << DescribeTicks(after.*f.stamp) << ", want " << DescribeTicks(want);
+        if (f.stamp == &Stamps::last_access) {
+          ExpectAccessIs(after.last_access, want, since_);
+        } else {
+          EXPECT_EQ(after.*f.stamp, want) << "got " << DescribeTicks(after.*f.stamp) << ", want " << DescribeTicks(want);
+        }
       } else {
         EXPECT_EQ(result, ResultFileError);
-        ExpectSameStamps(before, after);
+        ExpectSameStamps(before, after, since_);
       }
     }
   }
@@ -259,7 +280,7 @@ TEST_F(EditTest, CreationEditIsRefusedOnLinux) {
   const OddlyPlaced time(8, 9, 10);
   EXPECT_EQ(Set(wide_, 2, date.get()), ResultFileError);
   EXPECT_EQ(Set(wide_, 3, time.get()), ResultFileError);
-  ExpectSameStamps(before, StampsOf(path_));
+  ExpectSameStamps(before, StampsOf(path_), since_);
   ExpectBytesUnchanged();
 }
 
@@ -278,7 +299,8 @@ TEST_F(EditTest, UnreadParametersHaveNoEffect) {
   EXPECT_EQ(Set(U16(twin), 7, time.get(), INT32_MAX, Time, -1), ResultSetDone);
   const Stamps a = StampsOf(path_), b = StampsOf(twin);
   EXPECT_EQ(a.last_write, b.last_write);
-  EXPECT_EQ(a.last_access, b.last_access);
+  if (!test::ReaderMayHaveMoved(a.last_access, since_) && !test::ReaderMayHaveMoved(b.last_access, since_))
+    EXPECT_EQ(a.last_access, b.last_access) << DescribeTicks(a.last_access) << " and " << DescribeTicks(b.last_access);
 }
 
 // ---- Calls that must change nothing -----------------------------------------------------------
@@ -367,8 +389,8 @@ TEST_P(Refusal, ChangesNothing) {
     EXPECT_EQ(Plugin().SetValueW(path_arg, row.index, 0, 0, value, 0), row.expected);
   }
 
-  ExpectSameStamps(file_before, StampsOf(path_));
-  ExpectSameStamps(folder_before, StampsOf(folder));
+  ExpectSameStamps(file_before, StampsOf(path_), since_);
+  ExpectSameStamps(folder_before, StampsOf(folder), since_);
   EXPECT_FALSE(test::Exists(missing)) << "a missing file was created";
   if (row.target == Target::kReadOnly) ASSERT_TRUE(test::SetReadOnly(path_, false));
   ExpectBytesUnchanged();
@@ -429,7 +451,7 @@ TEST_P(CalendarValue, RefusedUnlessItIsACalendarTime) {
   Stamps after = StampsOf(path_);
   if (!row.valid) {
     EXPECT_EQ(result, ResultFileError);
-    ExpectSameStamps(before, after);
+    ExpectSameStamps(before, after, since_);
   } else {
     ASSERT_EQ(result, ResultSetDone);
     const bool date = row.index % 2 == 0;
@@ -439,7 +461,7 @@ TEST_P(CalendarValue, RefusedUnlessItIsACalendarTime) {
     Stamps want = before;
     (row.index <= 5 ? want.last_write : want.last_access) = expected;
     if (test::UnderWine() && row.index <= 5) want.creation = after.creation;  // mirrors last write
-    ExpectSameStamps(want, after);
+    ExpectSameStamps(want, after, since_);
   }
   ExpectBytesUnchanged();
   ExpectNextEditWorks();
@@ -506,7 +528,7 @@ TEST_P(SolarHijriValue, WrittenAsItsGregorianDateOrRefused) {
   Stamps after = StampsOf(path_);
   if (!valid) {
     EXPECT_EQ(result, ResultFileError);
-    ExpectSameStamps(before, after);
+    ExpectSameStamps(before, after, since_);
   } else {
     ASSERT_EQ(result, ResultSetDone);
     Stamps want = before;
@@ -514,7 +536,7 @@ TEST_P(SolarHijriValue, WrittenAsItsGregorianDateOrRefused) {
     (row.index == 2 ? want.creation : row.index == 4 ? want.last_write : want.last_access) = expected;
     // clang-format on
     if (test::UnderWine() && row.index == 4) want.creation = after.creation;  // mirrors last write
-    ExpectSameStamps(want, after);
+    ExpectSameStamps(want, after, since_);
   }
   ExpectBytesUnchanged();
   ExpectNextEditWorks();

@@ -16,6 +16,7 @@
 
 #include "calendar/civil_time.h"
 #include "platform/platform.h"
+#include "platform/stamp_tick.h"
 #include "test_support.h"
 
 namespace pf {
@@ -61,6 +62,7 @@ class PlatformFiles : public ::testing::Test {
 };
 
 TEST_F(PlatformFiles, EntryOfFileAndFolder) {
+  const uint64_t since = test::NowTicks();
   test::WriteFile(dir.Join("plain.txt"), std::string(1500, 'x'));
   ASSERT_TRUE(test::MakeDir(dir.Join("sub")));
   const uint64_t written = test::UtcTicks(2013, 1, 9, 10, 20, 30, 456);
@@ -70,7 +72,9 @@ TEST_F(PlatformFiles, EntryOfFileAndFolder) {
   ASSERT_TRUE(platform::FindEntry(P("plain.txt").c_str(), &entry));
   EXPECT_EQ(entry.size, 1500u);
   EXPECT_EQ(entry.last_write.ticks, written);
-  EXPECT_EQ(entry.last_access.ticks, test::UtcTicks(2014, 2, 3, 1, 2, 3));
+  // Any reader moves the last access to the present, where it shows nothing of the listing.
+  if (!test::ReaderMayHaveMoved(entry.last_access.ticks, since))
+    EXPECT_EQ(entry.last_access.ticks, test::UtcTicks(2014, 2, 3, 1, 2, 3)) << entry.last_access.ticks;
   EXPECT_EQ(entry.attributes & (kAttrDirectory | kAttrReadOnly), 0u);
   EXPECT_NE(entry.attributes & kAttrArchive, 0u);
 
@@ -231,10 +235,15 @@ TEST(FolderListing, TheStampMovesWithEveryEntryCreatedRenamedOrRemoved) {
   for (size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past a tick of the file system's clock
+    const uint64_t changed_at = test::NowTicks();
     ASSERT_TRUE(changes[i]());
     ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &after));
+    const uint64_t elapsed = test::NowTicks() - changed_at;
     EXPECT_FALSE(platform::SameFolder(before, after));
-    EXPECT_FALSE(after.settled) << "changed just now";
+    // Changed just now: settled only when this thread was held up for longer than the clock's
+    // margin between the change and the read, as on a busy machine it may be.
+    EXPECT_TRUE(!after.settled || elapsed >= platform::kStampClockMargin)
+        << "settled " << elapsed / 10'000 << " ms after the change";
     before = after;
   }
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/civil_time.h"
 #include "persianfields.h"
 #include "special_files.h"
 #include "test_support.h"
@@ -39,11 +40,19 @@ bool StampsOf(const std::string& path, struct timespec* access, struct timespec*
 
 bool Same(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+std::string Describe(const struct timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); }
+
+// As 100-ns ticks since 1601, for test::ReaderMayHaveMoved.
+uint64_t Ticks(const struct timespec& t) {
+  return static_cast<uint64_t>(t.tv_sec * kTicksPerSecond + kUnixEpochTicks + t.tv_nsec / 100);
+}
+
 // Every field with and without DelayIfSlow, and an edit of each stamp: the version fields must
 // refuse the entry, and the edits must refuse it and leave its stamps alone.
 void CallEverything(const std::string& path, const std::string& name) {
   const host::PluginApi& api = test::Plugin();
   const std::u16string wide = U16(path);
+  const uint64_t since = test::NowTicks();
   struct timespec access_before, write_before;
   ASSERT_TRUE(StampsOf(path, &access_before, &write_before)) << name;
   for (int32_t flags : {0, int32_t{DelayIfSlow}}) {
@@ -64,8 +73,11 @@ void CallEverything(const std::string& path, const std::string& name) {
   }
   struct timespec access_after, write_after;
   ASSERT_TRUE(StampsOf(path, &access_after, &write_after)) << name;
-  EXPECT_TRUE(Same(write_before, write_after)) << name << ": last write changed";
-  EXPECT_TRUE(Same(access_before, access_after)) << name << ": last access changed";
+  EXPECT_TRUE(Same(write_before, write_after))
+      << name << ": last write changed from " << Describe(write_before) << " to " << Describe(write_after);
+  // Any reader moves the last access to the present; an edit here would write 2014.
+  EXPECT_TRUE(Same(access_before, access_after) || test::ReaderMayHaveMoved(Ticks(access_after), since))
+      << name << ": last access changed from " << Describe(access_before) << " to " << Describe(access_after);
 }
 
 TEST(NamedPipe, WaitingWriterStaysWaitingAndItsDataArrives) {
@@ -115,6 +127,7 @@ TEST(SpecialFiles, NeitherVersionedNorEdited) {
 // An edit that meets another editor's lock is refused and changes nothing; once the lock is gone
 // the same edit goes through.
 TEST(EditLock, AnEditThatMeetsTheLockChangesNothing) {
+  const uint64_t since = test::NowTicks();
   test::TempDir dir;
   const std::string file = dir.Join("locked.txt");
   test::WriteFile(file, "bytes");
@@ -132,7 +145,8 @@ TEST(EditLock, AnEditThatMeetsTheLockChangesNothing) {
   test::Stamps stamps{};
   ASSERT_TRUE(test::GetStamps(file, &stamps));
   EXPECT_EQ(stamps.last_write, written);
-  EXPECT_EQ(stamps.last_access, written);
+  // Any reader moves the last access to the present; the edit of field 7 would write 2013-01-09.
+  if (!test::ReaderMayHaveMoved(stamps.last_access, since)) EXPECT_EQ(stamps.last_access, written);
 
   close(holder);
   EXPECT_EQ(test::Plugin().SetValueW(wide.c_str(), 4, 0, 0, &date, 0), ResultSetDone);
@@ -143,6 +157,7 @@ TEST(EditLock, AnEditThatMeetsTheLockChangesNothing) {
 // An edit the file system cannot hold (ext4 keeps no stamp before 1901-12-13) is undone: the stamp
 // goes back to the nanosecond, not only to the 100 ns a FileStamp carries.
 TEST(EditReadBack, RefusedEditRestoresTheStampToTheNanosecond) {
+  const uint64_t since = test::NowTicks();
   test::TempDir dir;
   const std::string file = dir.Join("photo.txt");
   test::WriteFile(file, "x");
@@ -163,8 +178,10 @@ TEST(EditReadBack, RefusedEditRestoresTheStampToTheNanosecond) {
     struct timespec access_after = {};
     struct timespec write_after = {};
     ASSERT_TRUE(StampsOf(file, &access_after, &write_after));
-    EXPECT_TRUE(Same(access_after, times[0])) << access_after.tv_sec << "." << access_after.tv_nsec;
-    EXPECT_TRUE(Same(write_after, times[1])) << write_after.tv_sec << "." << write_after.tv_nsec;
+    // Any reader moves the last access to the present, where it shows nothing of the edit.
+    EXPECT_TRUE(Same(access_after, times[0]) || test::ReaderMayHaveMoved(Ticks(access_after), since))
+        << Describe(access_after) << ", was " << Describe(times[0]);
+    EXPECT_TRUE(Same(write_after, times[1])) << Describe(write_after) << ", was " << Describe(times[1]);
   }
 }
 

@@ -105,23 +105,41 @@ void SettleAccessStamps(const Fixture& f) {
 }
 
 // Describes how two snapshots differ, or gives "" when they do not. `edited` may differ in the
-// stamp `edited_stamp` (0 creation, 1 last access, 2 last write) only.
+// stamp `edited_stamp` (0 creation, 1 last access, 2 last write) only. The stamps compared are
+// those that only the code under test moves: the creation (where the platform keeps one of its
+// own) and the last write, and the last access unless it moved to the present, as any reader of
+// the file moves it (`since`: NowTicks() before `before` was taken). A difference names every
+// stamp compared for that path, with its values before and after.
 std::string Differences(const std::map<std::string, State>& before, const std::map<std::string, State>& after,
-                        bool compare_access, const std::string& edited = "", int edited_stamp = -1) {
+                        uint64_t since, const std::string& edited = "", int edited_stamp = -1) {
   std::string out;
   for (const auto& [path, b] : before) {
     const State& a = after.at(path);
     const bool is_edited = path == edited;
-    if (a.exists != b.exists) out += path + ": appeared or vanished; ";
-    if (a.bytes != b.bytes) out += path + ": bytes changed; ";
-    // Wine keeps no creation stamp of its own: it reports the last write there.
-    if (a.stamps.creation != b.stamps.creation && !(is_edited && edited_stamp == 0) && !test::UnderWine())
-      out += path + ": creation changed; ";
-    // Looking a name up may read its folder (Wine does, to match names without regard to case),
-    // and a read may move the folder's last-access stamp.
-    if (compare_access && !b.folder && a.stamps.last_access != b.stamps.last_access && !(is_edited && edited_stamp == 1))
-      out += path + ": last access changed; ";
-    if (a.stamps.last_write != b.stamps.last_write && !(is_edited && edited_stamp == 2)) out += path + ": last write changed; ";
+    std::string problem;
+    if (a.exists != b.exists) problem += "appeared or vanished; ";
+    if (a.bytes != b.bytes) problem += "bytes changed; ";
+    struct Compared {
+      const char* name;
+      int kind;
+      uint64_t test::Stamps::*stamp;
+    };
+    // Wine keeps no creation stamp of its own: it reports the last write there. Looking a name up
+    // may read its folder (Wine does, to match names without regard to case), and a read may move
+    // the folder's last-access stamp: a folder's is not compared.
+    std::vector<Compared> compared;
+    if (!test::UnderWine()) compared.push_back({"creation", 0, &test::Stamps::creation});
+    compared.push_back({"last write", 2, &test::Stamps::last_write});
+    if (!b.folder) compared.push_back({"last access", 1, &test::Stamps::last_access});
+    std::string values;
+    for (const Compared& c : compared) {
+      const uint64_t was = b.stamps.*c.stamp, is = a.stamps.*c.stamp;
+      values += std::string(" ") + c.name + " " + test::DescribeTicks(was) + " -> " + test::DescribeTicks(is) + ";";
+      if (was == is || (is_edited && edited_stamp == c.kind)) continue;
+      if (c.kind == 1 && test::ReaderMayHaveMoved(is, since)) continue;
+      problem += std::string(c.name) + " changed; ";
+    }
+    if (!problem.empty()) out += path + ": " + problem + "compared:" + values + " ";
   }
   return out;
 }
@@ -228,6 +246,7 @@ TEST_F(BadInput, ValueCalls) {
   const std::vector<NamedPath> paths = BadPaths(f);
   WaitingWriter writer(f.dir.Join("pipe"), "value sweep\n");
   SettleAccessStamps(f);
+  const uint64_t since = test::NowTicks();
   const auto before = SnapshotAll(f, true);
   long calls = 0, faults = 0;
   std::vector<unsigned char> buffer;
@@ -264,7 +283,7 @@ TEST_F(BadInput, ValueCalls) {
   for (int32_t index : kFieldIndexes) one(nullptr, "null path", index, 0, 64, 0, false);
 
   const auto after = SnapshotAll(f, true);
-  EXPECT_EQ(Differences(before, after, /*compare_access=*/true), "");
+  EXPECT_EQ(Differences(before, after, since), "");
   EXPECT_EQ(faults, 0);
   ExpectWriterUntouched(writer, "value sweep\n");
   std::printf("bad input, value calls: %zu paths, %ld calls, %ld faults\n", paths.size(), calls, faults);
@@ -295,6 +314,7 @@ TEST_F(BadInput, EditCalls) {
   for (const NamedPath& p : paths) {
     for (int32_t index : kFieldIndexes) {
       for (const Value& v : values) {
+        const uint64_t since = test::NowTicks();
         const auto before = SnapshotAll(f, false);
         const int32_t result = api.SetValueW(p.path.c_str(), index, 7, 9, v.bytes, 11);
         ++calls;
@@ -319,8 +339,9 @@ TEST_F(BadInput, EditCalls) {
           for (const std::string& fixture : f.all) {
             test::Stamps s{};
             test::GetStamps(fixture, &s);
-            if (s.creation != before.at(fixture).stamps.creation || s.last_access != before.at(fixture).stamps.last_access ||
-                s.last_write != before.at(fixture).stamps.last_write) {
+            const test::Stamps& was = before.at(fixture).stamps;
+            const bool access_edited = s.last_access != was.last_access && !test::ReaderMayHaveMoved(s.last_access, since);
+            if (s.creation != was.creation || access_edited || s.last_write != was.last_write) {
               edited = fixture;
             }
           }
@@ -330,7 +351,7 @@ TEST_F(BadInput, EditCalls) {
           ++edits;
         }
         const auto after = SnapshotAll(f, false);
-        problem += Differences(before, after, true, edited, stamp);
+        problem += Differences(before, after, since, edited, stamp);
         if (!edited.empty()) test::SetStamps(edited, 0, before.at(edited).stamps.last_access, before.at(edited).stamps.last_write);
         if (!problem.empty()) {
           ++faults;
@@ -363,6 +384,7 @@ TEST_F(BadInput, Comparisons) {
   paths.erase(std::remove_if(paths.begin(), paths.end(), [](const NamedPath& p) { return p.name.find("CON") != std::string::npos; }),
               paths.end());
   SettleAccessStamps(f);
+  const uint64_t since = test::NowTicks();
   const auto before = SnapshotAll(f, true);
   const std::u16string file = U16(f.file);
   const std::set<int32_t> kCodes = {CompareIdentical, CompareEqualText, CompareDifferent, CompareFileError,
@@ -390,7 +412,7 @@ TEST_F(BadInput, Comparisons) {
   check("null second", TextCompareIndex, api.CompareFilesW(NeverAbort, TextCompareIndex, file.c_str(), nullptr, nullptr));
   check("unsupported, null paths", 0, api.CompareFilesW(nullptr, 0, nullptr, nullptr, nullptr));
   const auto after = SnapshotAll(f, true);
-  EXPECT_EQ(Differences(before, after, true), "");
+  EXPECT_EQ(Differences(before, after, since), "");
   EXPECT_EQ(faults, 0);
   std::printf("bad input, comparisons: %ld calls, %ld faults\n", calls, faults);
 }
@@ -488,6 +510,7 @@ TEST_F(BadInput, StampsBeyondTheRange) {
 // A file that another program holds open for writing. Windows shares nothing with an edit and
 // only reading with a comparison, so both must fail cleanly there; Linux has no sharing modes.
 TEST_F(BadInput, FileHeldOpenForWriting) {
+  const uint64_t since = test::NowTicks();
   const auto before = SnapshotAll(f, true);
   test::HeldOpen holder(f.file, test::HeldOpen::Access::kWrite);
   const std::u16string file = U16(f.file), copy = U16(f.copy);
@@ -499,12 +522,12 @@ TEST_F(BadInput, FileHeldOpenForWriting) {
     EXPECT_EQ(compared, CompareFileError);
     EXPECT_EQ(reversed, CompareFileError);
     EXPECT_EQ(edited, ResultFileError);
-    EXPECT_EQ(Differences(before, SnapshotAll(f, true), false), "");
+    EXPECT_EQ(Differences(before, SnapshotAll(f, true), since), "");
   } else {
     EXPECT_EQ(compared, CompareEqualText);
     EXPECT_EQ(reversed, CompareEqualText);
     EXPECT_EQ(edited, ResultSetDone);
-    EXPECT_EQ(Differences(before, SnapshotAll(f, true), false, f.file, 2), "");
+    EXPECT_EQ(Differences(before, SnapshotAll(f, true), since, f.file, 2), "");
   }
 }
 

@@ -61,6 +61,16 @@ bool SetStamps(const std::string& path, uint64_t creation, uint64_t last_access,
 // The ticks of a UTC calendar time.
 uint64_t UtcTicks(int year, int month, int day, int hour, int minute, int second, int ms = 0);
 
+// The present, as ticks of the system clock.
+uint64_t NowTicks();
+// Any reader of a file moves its last-access stamp to the present, whatever the code under test
+// does: an indexer, a backup, Wine answering a question about the file. A test that compares that
+// stamp takes NowTicks() before its first look, and a stamp found at or after that moment may be
+// a reader's, which it cannot judge; the edits of the tests write dates years away from the
+// present, so a stamp the code under test moved shows. `since` less a day and a minute is
+// allowed for: a file system that keeps the last access as a date (FAT) stamps the day's start.
+bool ReaderMayHaveMoved(uint64_t last_access, uint64_t since);
+
 // The read-only state: the attribute on Windows, the owner's write bit elsewhere.
 bool SetReadOnly(const std::string& path, bool read_only);
 

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +33,17 @@ uint64_t UtcTicks(int year, int month, int day, int hour, int minute, int second
   const int64_t days = DaysFromCivil(year, month, day) + kDaysFrom1601To1970;
   const int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
   return static_cast<uint64_t>(seconds * kTicksPerSecond + ms * 10'000LL);
+}
+
+uint64_t NowTicks() {
+  const auto since_1970 = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return static_cast<uint64_t>((since_1970.count() + kDaysFrom1601To1970 * 86400) * kTicksPerSecond);
+}
+
+bool ReaderMayHaveMoved(uint64_t last_access, uint64_t since) {
+  const uint64_t slack = (86400 + 60) * static_cast<uint64_t>(kTicksPerSecond);
+  return since > slack && last_access >= since - slack;
 }
 
 // The first output fixes bits 16..30 of the state, so 2^17 candidate states remain.
