@@ -1,7 +1,7 @@
 # The host as the Linux packages lay it out, bin/pfhost beside lib/persian-fields/: it finds the
 # plug-in there by itself, and still prefers one beside itself.
-#   PROGRAM the host, PLUGIN the library, PLUGIN_DIR its folder below the prefix; WORK a scratch
-#   folder, made afresh
+#   PROGRAM the host, PLUGIN the library, PLUGIN_DIR its folder below the prefix, VERSION the
+#   project's version, which the library's version note carries; WORK a scratch folder, made afresh
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${PROGRAM}" DESTINATION "${WORK}/usr/bin")
 file(COPY "${PLUGIN}" DESTINATION "${WORK}/usr/${PLUGIN_DIR}")
@@ -17,10 +17,10 @@ function(expect_version regex)
   endif()
 endfunction()
 
-expect_version("plug-in ${WORK}/usr/${PLUGIN_DIR}/${plugin_name}: no version resource")
+expect_version("plug-in ${WORK}/usr/${PLUGIN_DIR}/${plugin_name}: file version ${VERSION}.0\n")
 execute_process(COMMAND "${WORK}/usr/bin/${program_name}" fields RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "pfhost fields from the installed layout ended with ${status}")
 endif()
 file(COPY "${PLUGIN}" DESTINATION "${WORK}/usr/bin")
-expect_version("plug-in ${WORK}/usr/bin/${plugin_name}: no version resource")
+expect_version("plug-in ${WORK}/usr/bin/${plugin_name}: file version ${VERSION}.0\n")
