@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -139,8 +138,8 @@ TEST_F(CompareExportTest, APipeIsReadAsAStream) {
 
 // A named pipe whose writer holds it open and writes nothing keeps the comparison waiting, but
 // not the host: the progress check runs at its usual interval, reporting the bytes read so far,
-// and the first nonzero answer ends the comparison with -2, the pipe on either side. (The bound
-// on the time only says that it ends; it is not a measure of speed.)
+// and the first nonzero answer ends the comparison with -2, the pipe on either side. That it ends
+// is shown by the answer and the one report; a comparison that never would meets CTest's limit.
 TEST_F(CompareExportTest, APipeThatNeverDeliversIsAbortedAtTheFirstReport) {
   if (!test::CanMakePipes()) GTEST_SKIP() << "no named pipes on this system";
   const std::string content = test::MakeText(1000, "\n", 9);
@@ -152,16 +151,12 @@ TEST_F(CompareExportTest, APipeThatNeverDeliversIsAbortedAtTheFirstReport) {
     ASSERT_TRUE(writer.ok());
     g_reported = 0;
     g_reports_seen = 0;
-    const auto start = std::chrono::steady_clock::now();
     const int32_t result = pipe_first ? Compare(pipe, text, TextCompareIndex, AbortAtFirstReport)
                                       : Compare(text, pipe, TextCompareIndex, AbortAtFirstReport);
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(result, CompareAborted);
     EXPECT_EQ(g_reports_seen, 1);
     // What was read of the first file: nothing from the pipe, the whole text otherwise.
     EXPECT_EQ(g_reported, pipe_first ? 0 : static_cast<int64_t>(content.size()));
-    EXPECT_LT(seconds, 10.0);
   }
 }
 

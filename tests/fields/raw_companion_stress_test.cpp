@@ -27,7 +27,9 @@ constexpr int kReaders = 4;
 constexpr int kFolders = 2;
 constexpr int kPairs = 6;              // changing pairs per folder
 constexpr int kChangesPerPair = 24;    // at least; the writer goes on until the readers have asked
-constexpr int kCheckedAtLeast = 2000;  // this many answers outside any change (or for a minute)
+// This many answers outside any change (or for a minute, but at least one, however long a busy
+// machine keeps the readers from a still moment).
+constexpr int kCheckedAtLeast = 2000;
 
 struct Pair {
   std::u16string asked;  // the file asked about
@@ -71,7 +73,8 @@ TEST(RawCompanionStress, EveryAnswerWasTrueDuringTheCall) {
   std::thread writer([&] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (int round = 0;
-         round < kChangesPerPair || (checked < kCheckedAtLeast && std::chrono::steady_clock::now() < deadline);
+         round < kChangesPerPair || checked == 0 ||
+         (checked < kCheckedAtLeast && std::chrono::steady_clock::now() < deadline);
          ++round) {
       for (auto& pair : pairs) {
         const uint32_t count = pair->count.fetch_add(1) + 1;  // odd: changing

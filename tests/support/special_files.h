@@ -28,8 +28,9 @@ class WaitingWriter {
 
   // True once the writer is blocked in its open() (waited for, up to a few seconds).
   bool started() const { return started_; }
-  // True when, after a short grace for a released writer to show itself, the writer has still not
-  // got through its open(): nobody has opened the pipe for reading meanwhile.
+  // True when the writer has still not got through its open(): nobody has opened the pipe for
+  // reading meanwhile. Where the kernel shows the writer asleep in the open, that is asked of it;
+  // elsewhere a short grace lets a released writer show itself.
   bool StillWaiting();
   // Opens the pipe for reading, as a later reader would, and reads it to the end; then reaps the
   // writer. `*exited_cleanly` tells whether it wrote everything and exited with status 0.
@@ -40,6 +41,7 @@ class WaitingWriter {
   int pid_ = -1;
   int report_ = -1;  // the writer sends one byte here once its open() returns
   bool started_ = false;
+  bool kernel_tells_ = false;  // the kernel showed the writer asleep in its open()
 };
 
 }  // namespace pf

@@ -102,6 +102,7 @@ WaitingWriter::WaitingWriter(const std::string& pipe, const std::string& data) :
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kernel_tells_ = seen;
   started_ = waitpid(pid_, nullptr, WNOHANG) == 0 && !Reported(report_);
 }
 
@@ -115,7 +116,10 @@ WaitingWriter::~WaitingWriter() {
 
 bool WaitingWriter::StillWaiting() {
   if (pid_ <= 0) return false;
-  // A writer let through writes at once and, with nobody left to read, dies of SIGPIPE.
+  // A writer let through is woken at once and no longer shows asleep in the open, however long a
+  // busy machine keeps it from running; then it writes and, with nobody left to read, dies of
+  // SIGPIPE. Where the kernel does not tell, a grace gives it the time to show itself.
+  if (kernel_tells_) return waitpid(pid_, nullptr, WNOHANG) == 0 && !Reported(report_) && BlockedInPipeOpen(pid_);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return waitpid(pid_, nullptr, WNOHANG) == 0 && !Reported(report_);
 }
