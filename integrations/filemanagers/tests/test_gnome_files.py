@@ -9,7 +9,7 @@ ends every process it started. It does so in English and in Persian (fa_IR.UTF-8
 digits and yes/no, and GNOME Files laid out right to left).
 
   PERSIAN_FIELDS_LIBRARY=build/linux-release/bin/libpersianfields.so \
-      /usr/bin/python3 -m unittest discover -s integrations/nautilus/tests -p 'test_gnome_files.py'
+      /usr/bin/python3 -m unittest discover -s integrations/filemanagers/tests -p 'test_gnome_files.py'
 
 Needs Xvfb, dbus-daemon, nautilus with python3-nautilus, gir1.2-atspi-2.0 and ImageMagick's
 import (the desktop group of tools/test installs them). Without them the test is skipped, unless
