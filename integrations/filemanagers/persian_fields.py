@@ -81,10 +81,12 @@ _PHOTO_PATH_UNITS = 259
 
 
 def may_be_photo(path, units):
-    """Whether "JPG+RAW present" can have a value for `path`, of `units` UTF-16 units."""
+    """Whether "JPG+RAW present" can have a value for `path`, of `units` UTF-16 units. (Every
+    extension that counts has a dot and three letters, so it is one of them exactly when the
+    path's last four characters are.)"""
     if units >= _PHOTO_PATH_UNITS:
         return True
-    extension = path[path.rfind("."):] if "." in path else ""
+    extension = path[-4:]
     return extension.isascii() and extension.upper() in _PHOTO_EXTENSIONS
 
 
@@ -340,7 +342,11 @@ class Columns:
                 return ""
             again = unpack(buffer)
             if again == date:
-                return self._text(date, hour, minute)
+                day = self._date_texts.get(date)
+                clock = self._time_texts.get((hour, minute))
+                if day is None or clock is None:
+                    return self._text(date, hour, minute)
+                return day + clock
             date = again
         return ""
 
