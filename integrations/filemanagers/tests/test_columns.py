@@ -252,11 +252,13 @@ class CatalogueTest(unittest.TestCase):
 
 
 class ScriptedLibrary:
-    """The real library, but the date and time fields of one stamp, and the names, answer from a
-    script: `stamps(call)` gives the stamp ((date), (time)) that the library sees at the call-th
-    value call (0-based), as if the file changed then; `weekday` replaces the weekday name."""
+    """The real library, but the date and time fields of one stamp answer from a script:
+    `stamps(call)` gives the stamp ((date), (time)) that the library sees at the call-th value
+    call (0-based), as if the file changed then; with `names` (date -> (month, weekday)) the
+    names answer for the creation date of that moment too. `weekday` replaces every weekday
+    name."""
 
-    def __init__(self, stamp_fields=("writedate", "writetime"), stamps=None, weekday=None):
+    def __init__(self, stamp_fields=("writedate", "writetime"), stamps=None, names=None, weekday=None):
         real = ctypes.CDLL(LIBRARY)
         get_field, get_value = real.ContentGetSupportedField, real.ContentGetValueW
         get_field.argtypes = (ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32)
@@ -266,8 +268,13 @@ class ScriptedLibrary:
         while get_field(len(index), name, units, 256) != 0:
             index[name.value.decode()] = len(index)
         date_field, time_field = index[stamp_fields[0]], index[stamp_fields[1]]
-        weekday_field = index["Fa, Day of the Week"]
+        month_field, weekday_field = index["Fa, Month"], index["Fa, Day of the Week"]
         self.calls = 0
+
+        def wide(value, text):
+            data = (text + "\0").encode("utf-16-le")
+            ctypes.memmove(value, data, len(data))
+            return 11
 
         def scripted_value(path, field, unit, value, capacity, flags):
             call, self.calls = self.calls, self.calls + 1
@@ -275,10 +282,11 @@ class ScriptedLibrary:
                 date, time_of_day = stamps(call)
                 struct.pack_into("<3H", value, 0, *(date if field == date_field else time_of_day))
                 return 4 if field == date_field else 5
+            if names is not None and field in (month_field, weekday_field):
+                month, day = names[stamps(call)[0]]
+                return wide(value, month if field == month_field else day)
             if weekday is not None and field == weekday_field:
-                text = (weekday + "\0").encode("utf-16-le")
-                ctypes.memmove(value, text, len(text))
-                return 11
+                return wide(value, weekday)
             return get_value(path, field, unit, value, capacity, flags)
 
         self.ContentGetSupportedField, self.ContentGetValueW = get_field, scripted_value
@@ -326,23 +334,23 @@ class StampTest(unittest.TestCase):
 
     def test_creation_names_of_the_date_shown(self):
         # The creation date moves from one day to the next while the names are asked: the month
-        # and weekday shown are those of the date shown, and only they are learned.
-        columns = persian_fields.Columns(persian_fields.load_library([LIBRARY])[0])
-        reference = dict(zip(columns.attributes, columns.cells(self.file)))
+        # and weekday shown are those of the date shown, and only such pairs are learned.
+        names = {self.BEFORE[0]: ("اسفند", "پنجشنبه"), self.AFTER[0]: ("فروردین", "جمعه")}
+        shown = {"1403/12/30 23:59": names[self.BEFORE[0]], "1404/01/01 00:01": names[self.AFTER[0]]}
         for change in range(8):
             with self.subTest(change=change):
                 library = ScriptedLibrary(("creationdate", "creationtime"),
-                                          lambda call: self.BEFORE if call < change else self.AFTER)
-                scripted = persian_fields.Columns(library)
-                cells = dict(zip(scripted.attributes, scripted.cells(self.file)))
-                # The names are the library's for the file's real creation date (the script moves
-                # only the date and the time fields), so they are learned only under a date they
-                # were read with, which agreed before and after.
-                for date, month in scripted._month_names.items():
-                    self.assertEqual(month, reference["persian_month"])
-                self.assertIn(cells["persian_creation"], ("1403/12/30 23:59", "1404/01/01 00:01"))
-                self.assertEqual(set(scripted._weekday_names), {self.BEFORE[0], self.AFTER[0]} &
-                                 set(scripted._weekday_names))
+                                          lambda call: self.BEFORE if call < change else self.AFTER, names)
+                columns = persian_fields.Columns(library)
+                for _ in range(2):  # asked, then from the learned names
+                    cells = dict(zip(columns.attributes, columns.cells(self.file)))
+                    self.assertIn(cells["persian_creation"], shown)
+                    self.assertEqual((cells["persian_month"], cells["persian_weekday"]),
+                                     shown[cells["persian_creation"]])
+                for date, weekday in columns._weekday_names.items():
+                    self.assertEqual(weekday, names[date][1])
+                for month, name in columns._month_names.items():
+                    self.assertEqual(name, {12: "اسفند", 1: "فروردین"}[month])
 
 
 @unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
