@@ -342,11 +342,7 @@ class Columns:
                 return ""
             again = unpack(buffer)
             if again == date:
-                day = self._date_texts.get(date)
-                clock = self._time_texts.get((hour, minute))
-                if day is None or clock is None:
-                    return self._text(date, hour, minute)
-                return day + clock
+                return self._text(date, hour, minute)
             date = again
         return ""
 
