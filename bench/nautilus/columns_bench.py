@@ -1,16 +1,19 @@
-"""Per-file cost of the GNOME Files extension's columns, beside a bare os.stat of the same files.
+"""Per-file cost of the file manager extension's columns, beside a bare os.stat of the same files.
 
-GNOME Files asks an info provider for the cells of every file it lists, on its main thread. This
-times that work for all six columns over one folder of 10,000 files (9,000 texts, 500 JPEG photos
-and their 500 raw companions, made under a temporary folder), and the same folder's os.stat, each
-as the best of several passes, and prints microseconds per file and the ratio:
+GNOME Files, Nemo and Caja ask an info provider for the cells of every file they list, on their
+main thread. This times that work for all six columns over one folder of 10,000 files (9,000
+texts, 500 JPEG photos and their 500 raw companions, made under a temporary folder), and the same
+folder's os.stat, each as the best of several passes, and prints microseconds per file and the
+ratio:
 
-  update_file_info   what GNOME Files calls: the URI to a path, every cell, the attributes set
-                     (on a stand-in for GNOME Files' file object, whose calls cost a method call)
+  update_file_info   what the file manager calls: the URI to a path, every cell, the attributes
+                     set (on a stand-in for the file object, whose calls cost a method call),
+                     through GNOME Files' binding when it is installed
   cells              the cells alone, from a path
   library calls      the value calls alone that `cells` makes for a file whose names are
-                     learned (three dates, three times, "JPG+RAW present"), the answers unread
-  7 x os.stat        as many bare os.stat calls: each value call looks the file up once
+                     learned (three dates, three times, the three dates again, "JPG+RAW
+                     present"), the answers unread
+  10 x os.stat       as many bare os.stat calls: each value call looks the file up once
   cells, new dates   the cells with the learned weekday names forgotten before each file, as
                      when every file of the folder was created on a day of its own
 
@@ -28,12 +31,18 @@ import time
 from urllib.parse import quote
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(root, "integrations", "nautilus"))
+sys.path.insert(0, os.path.join(root, "integrations", "filemanagers"))
+try:  # the provider is defined for a file manager's process: this one is named as GNOME Files
+    from gi.repository import GLib
+
+    GLib.set_prgname("org.gnome.Nautilus")
+except ImportError:
+    pass
 import persian_fields  # noqa: E402
 
 
 class StandInFile:
-    """GNOME Files' file object as the provider uses it: its URI, and the attributes it keeps."""
+    """The file manager's file object as the provider uses it: its URI, and the attributes it keeps."""
 
     __slots__ = ("uri", "attributes")
 
@@ -81,11 +90,11 @@ def main():
     parser.add_argument("--passes", type=int, default=5)
     args = parser.parse_args()
 
-    columns = persian_fields.open_columns(candidates=[args.library], environ={})
+    columns = persian_fields.open_columns(candidates=[args.library])
     if columns is None:
         return 1
     persian_fields._shared[:] = [columns]
-    provider = persian_fields.PersianColumnsProvider() if persian_fields.Nautilus else None
+    provider = persian_fields.PersianColumnsProvider() if persian_fields.Host else None
 
     scratch = tempfile.mkdtemp(prefix="pf-columns-bench-")
     try:
@@ -98,9 +107,10 @@ def main():
             for path in paths:
                 stat(path)
 
-        def seven_stats():
+        def ten_stats():
             for path in paths:
-                stat(path), stat(path), stat(path), stat(path), stat(path), stat(path), stat(path)
+                stat(path), stat(path), stat(path), stat(path), stat(path)
+                stat(path), stat(path), stat(path), stat(path), stat(path)
 
         def all_cells():
             for path in paths:
@@ -112,14 +122,14 @@ def main():
                 weekdays.clear()
                 cells(path)
 
-        get, address, capacity = columns._get, columns._address, 256
-        calls = [i for i in columns._fields[:6]] + [columns._fields[8]]
+        get, buffer, capacity = columns._get, columns._buffer, 256
+        calls = list(columns._fields[:6]) + [columns._fields[i] for i in (0, 2, 4, 8)]
         wides = [(path + "\0").encode("utf-16-le") for path in paths]
 
         def library_calls():
             for wide in wides:
                 for field in calls:
-                    get(wide, field, 0, address, capacity, 0)
+                    get(wide, field, 0, buffer, capacity, 0)
 
         def update_file_info():
             for file in files:
@@ -129,7 +139,7 @@ def main():
         sample = columns.cells(paths[-1])
         n = len(paths)
         works = [("os.stat", bare_stat), ("update_file_info", update_file_info), ("cells", all_cells),
-                 ("library calls", library_calls), ("7 x os.stat", seven_stats),
+                 ("library calls", library_calls), ("10 x os.stat", ten_stats),
                  ("cells, new dates", all_cells_new_dates)]
         if provider is None:
             del works[1]
