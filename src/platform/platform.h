@@ -114,7 +114,13 @@ enum class StampKind { kCreation, kLastAccess, kLastWrite };
 // editor meets without waiting). A folder, a read-only file, a file that may not be written or
 // read, a named pipe, socket or device, and a file another editor holds give null.
 File* OpenForStampEdit(const char16_t* path);
-bool ReadStamp(File* file, StampKind kind, FileStamp* out);
+// Reads one stamp and, in the same look at the file, its change time: when the file system last
+// changed anything of the file (its bytes, its stamps, our own stamp writes included), by the file
+// system's own clock. A write of the bytes stamps the last write and the change time with one
+// reading of that clock; a read moves the last access alone. Linux: the ctime of statx; Windows:
+// the ChangeTime of the file's basic information (Wine gives the ctime). 0 where the file system
+// keeps none (FAT on Windows).
+bool ReadStamp(File* file, StampKind kind, FileStamp* out, FileStamp* changed);
 // Replaces one stamp and leaves the other two alone. A stamp written back as this opening first
 // read it comes back exactly, also where the file system keeps finer digits than a FileStamp.
 bool WriteStamp(File* file, StampKind kind, FileStamp stamp);

@@ -155,6 +155,37 @@ TEST_F(PlatformFiles, PosixAttributes) {
   }
 }
 
+// What an edit reads beside a stamp: the change time, which every write moves, its own stamp
+// writes included, and which a write of the bytes sets to the same reading of the clock as the
+// last write (Linux's ctime; under Wine the ChangeTime of the basic information is that ctime).
+TEST_F(PlatformFiles, ChangeTimeMovesWithStampWritesAndWithTheLastWriteOfBytes) {
+  const std::string path = dir.Join("changed.txt");
+  test::WriteFile(path, "x");
+  const uint64_t old_stamp = test::UtcTicks(2013, 1, 9, 10, 20, 30, 456);
+  ASSERT_TRUE(test::SetStamps(path, 0, 0, old_stamp));
+  platform::File* file = platform::OpenForStampEdit(P("changed.txt").c_str());
+  ASSERT_NE(file, nullptr);
+  FileStamp stamp{}, changed{}, changed_before{};
+  ASSERT_TRUE(platform::ReadStamp(file, platform::StampKind::kLastWrite, &stamp, &changed_before));
+  EXPECT_EQ(stamp.ticks, old_stamp);
+  EXPECT_GT(changed_before.ticks, old_stamp) << "the change time is the time of our own stamp write";
+  const uint64_t new_stamp = test::UtcTicks(2014, 2, 3, 1, 2, 3);
+  ASSERT_TRUE(platform::WriteStamp(file, platform::StampKind::kLastWrite, FileStamp{new_stamp}));
+  ASSERT_TRUE(platform::ReadStamp(file, platform::StampKind::kLastWrite, &stamp, &changed));
+  EXPECT_EQ(stamp.ticks, new_stamp);
+  EXPECT_GE(changed.ticks, changed_before.ticks);
+  EXPECT_GT(changed.ticks, new_stamp);
+  platform::CloseFile(file);
+
+  // Looked at from outside: opening the file for an edit can itself move the change time under
+  // Wine, which puts back a last access its own open moved.
+  ASSERT_TRUE(test::AppendToFile(path, "y"));
+  uint64_t changed_by_append = 0, appended = 0;
+  ASSERT_TRUE(test::GetChangeAndLastWrite(path, &changed_by_append, &appended));
+  EXPECT_EQ(appended, changed_by_append) << "one reading of the clock for both";
+  EXPECT_GE(changed_by_append, changed.ticks);
+}
+
 TEST(NarrowLength, CountsBytesOfTheNarrowCodePage) {
   EXPECT_EQ(platform::NarrowLength(u"C:\\abc.txt"), 10);
   EXPECT_EQ(platform::NarrowLength(u""), 0);
