@@ -91,7 +91,9 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
   // Our own check, not the platform's conversion: some conversions take 2013-02-29 for 1 March.
   if (!IsValidSystemTime(merged)) return ResultFileError;
   FileStamp updated;
-  if (!platform::LocalTimeToStamp(merged, &updated)) return ResultFileError;
+  // The stamp read chooses between the two instants of a local time that happens twice (the hour
+  // repeated when the clocks go back): a value written back unchanged lands on it.
+  if (!platform::LocalTimeToStamp(merged, before.stamp, &updated)) return ResultFileError;
   if (!platform::WriteStamp(file, kind, updated)) return ResultFileError;
   // A file system answers success for stamps it cannot hold and keeps another one (ext4 cuts 1850
   // to 1901-12-13 and 2500 to 2446-05-10, with their times of day). The stamp is read back: the

@@ -91,12 +91,19 @@ char16_t FoldNameUnit(char16_t unit);
 
 // ---- Time --------------------------------------------------------------------------------------
 
-// UTC stamp to local calendar time, shifted by the current offset from UTC (the time zone and its
-// present daylight-saving state), to the millisecond. False when it cannot be converted.
+// UTC stamp to local calendar time, to the millisecond, as the system's own programs show it:
+// on Linux by the zone's rules in force at the stamp's own date (its summer time or not, as
+// localtime gives it); on Windows shifted by the current offset from UTC (the time zone and its
+// present daylight-saving state), as the system's file-time conversion does. False when it cannot
+// be converted.
 bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local);
-// The inverse, by the same current offset, so that a stamp read and written back comes back
-// exactly (below the millisecond). wDayOfWeek is not read. False when it cannot be converted.
-bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc);
+// The inverse, by the same rule, so that a stamp read and written back comes back exactly (below
+// the millisecond). `near` is the stamp the local time was read from: where the zone's rules give
+// a local time twice (Linux: the hour repeated when the clocks go back), the instant with near's
+// offset is taken, else the one nearest to it; Windows reads it not. A local time that never
+// happens (Linux: the hour skipped when the clocks go forward) and an invalid record give false.
+// wDayOfWeek is not read.
+bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp near, FileStamp* utc);
 // Whole seconds since 1970-01-01 00:00:00 UTC.
 int64_t CurrentTimeSeconds();
 // Milliseconds from an arbitrary start, wrapping at 2^32.

@@ -288,7 +288,7 @@ bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
   return TicksToSystemTime(static_cast<uint64_t>(shifted), local);
 }
 
-bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
+bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp /*near*/, FileStamp* utc) {
   Note("LocalTimeToStamp");
   S().log.last_local_to_stamp = local;
   if (Fails(Op::kLocalToStamp)) return false;
