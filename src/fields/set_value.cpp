@@ -65,6 +65,9 @@ struct StampReading {
 // What cannot be told from a cut: a program that sets a stamp to a date of its choosing in the
 // instant between our write and our read-back; and a file system whose own clock ran past the end
 // of its range, which stamps every change with that end. Both are left to the first rule: undo.
+// Nor can any edit see a write that lands just before one of its own writes (the edit's, or its
+// undoing of a cut date): that write replaces it, as a later edit would. On Windows no other
+// program can write the file while the edit holds it (it shares it with none).
 bool WrittenSince(const StampReading& before, const StampReading& after) {
   if (after.changed.ticks == 0 || after.changed.ticks > after.stamp.ticks) return false;
   if (after.stamp.ticks == before.stamp.ticks && after.changed.ticks == before.changed.ticks) return false;
