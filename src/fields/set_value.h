@@ -22,7 +22,9 @@ namespace pf {
 // no valid calendar time (in either calendar, or a Solar Hijri date before 979-10-12, Gregorian
 // 1601-01-01), the value pointer is null, the write fails, or the stamp read back after the write
 // is not the one written, as the file system's tick keeps it (a date outside the range the file
-// system holds): the stamp read before the edit is then written back.
+// system holds): the stamp read before the edit is then written back. A stamp read back that
+// another program wrote after the edit's write (a write of the file's bytes: by the file system's
+// clock, with the change time) is left where it is, and the edit answers ResultSetDone.
 int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value);
 
 // The Gregorian date an edit writes for the date `typed`: the same date from year 1601 on (checked

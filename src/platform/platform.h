@@ -91,12 +91,19 @@ char16_t FoldNameUnit(char16_t unit);
 
 // ---- Time --------------------------------------------------------------------------------------
 
-// UTC stamp to local calendar time, shifted by the current offset from UTC (the time zone and its
-// present daylight-saving state), to the millisecond. False when it cannot be converted.
+// UTC stamp to local calendar time, to the millisecond, as the system's own programs show it:
+// on Linux by the zone's rules in force at the stamp's own date (its summer time or not, as
+// localtime gives it); on Windows shifted by the current offset from UTC (the time zone and its
+// present daylight-saving state), as the system's file-time conversion does. False when it cannot
+// be converted.
 bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local);
-// The inverse, by the same current offset, so that a stamp read and written back comes back
-// exactly (below the millisecond). wDayOfWeek is not read. False when it cannot be converted.
-bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc);
+// The inverse, by the same rule, so that a stamp read and written back comes back exactly (below
+// the millisecond). `near` is the stamp the local time was read from: where the zone's rules give
+// a local time twice (Linux: the hour repeated when the clocks go back), the instant with near's
+// offset is taken, else the one nearest to it; Windows reads it not. A local time that never
+// happens (Linux: the hour skipped when the clocks go forward) and an invalid record give false.
+// wDayOfWeek is not read.
+bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp near, FileStamp* utc);
 // Whole seconds since 1970-01-01 00:00:00 UTC.
 int64_t CurrentTimeSeconds();
 // Milliseconds from an arbitrary start, wrapping at 2^32.
@@ -114,7 +121,13 @@ enum class StampKind { kCreation, kLastAccess, kLastWrite };
 // editor meets without waiting). A folder, a read-only file, a file that may not be written or
 // read, a named pipe, socket or device, and a file another editor holds give null.
 File* OpenForStampEdit(const char16_t* path);
-bool ReadStamp(File* file, StampKind kind, FileStamp* out);
+// Reads one stamp and, in the same look at the file, its change time: when the file system last
+// changed anything of the file (its bytes, its stamps, our own stamp writes included), by the file
+// system's own clock. A write of the bytes stamps the last write and the change time with one
+// reading of that clock; a read moves the last access alone. Linux: the ctime of statx; Windows:
+// the ChangeTime of the file's basic information (Wine gives the ctime). 0 where the file system
+// keeps none (FAT on Windows).
+bool ReadStamp(File* file, StampKind kind, FileStamp* out, FileStamp* changed);
 // Replaces one stamp and leaves the other two alone. A stamp written back as this opening first
 // read it comes back exactly, also where the file system keeps finer digits than a FileStamp.
 bool WriteStamp(File* file, StampKind kind, FileStamp stamp);

@@ -5,7 +5,8 @@
 # sequence (a twin created, renamed and removed right after a call, given the new answer every
 # time) and, but on FAT, the edits of dates a file system may not hold: 1850-06-15, Solar Hijri
 # 979-10-12 and 2500-01-01 refused with every stamp kept where the file system cannot hold them,
-# done where it can.
+# done where it can; and the edit race (another program appending during each edit, its stamp
+# never undone), with the stamps of each file system.
 #
 #   tests/fields/mounts.sh BIN_DIR [WINDOWS_BIN_DIR]   (CTest's file_system_mounts; needs root)
 #
@@ -49,9 +50,10 @@ check() {
     failed=$((failed + 1))
   fi
   [ "$edits" = none ] && return 0
-  out=$(TMPDIR=$dir TZ=UTC "$bin/set_value_test" --gtest_filter='*DatesTheFileSystemCannotHold*' 2>&1)
+  out=$(TMPDIR=$dir TZ=UTC "$bin/set_value_test" \
+      --gtest_filter='*DatesTheFileSystemCannotHold*:*AnAppendDuringAnEditIsNeverUndone*' 2>&1)
   status=$?
-  echo "$out" | grep -E '^  field|OK|FAILED'
+  echo "$out" | grep -E '^  field|^edit race|OK|FAILED'
   [ $status -eq 0 ] || failed=$((failed + 1))
   hosts "$dir" "$edits"
   # What this file system must show: refused (-2) or done (0) for each date.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,10 @@ const RoundTripCase kRoundTripCases[] = {
     {"GregorianLeapDay", 2024, 2, 29, 6, 7, 8, 9, {1402, 12, 10}},
     {"LastHalfHourOf2000", 2000, 12, 31, 23, 30, 0, 250, {1379, 10, 11}},
     {"TehranPastMidnightUtcBefore", 2013, 1, 9, 1, 30, 0, 0, {1391, 10, 20}},
+    // Tehran's summer time (+04:30), which the Linux library follows on these dates.
+    {"SummerTime2021", 2021, 7, 1, 10, 0, 0, 250, {1400, 4, 10}},
+    {"HalfAnHourPastMidnightInSummer", 2021, 5, 6, 0, 30, 0, 0, {1400, 2, 16}},
+    {"LastSummerTime2022", 2022, 8, 1, 12, 0, 0, 0, {1401, 5, 10}},
 };
 
 struct StampField {
@@ -129,11 +134,12 @@ INSTANTIATE_TEST_SUITE_P(Dates, RoundTrip, ::testing::ValuesIn(kRoundTripCases),
 namespace pf {
 namespace {
 
-// Every day of a leap and a common Solar Hijri year: the date a date field shows, written back
-// unchanged through the same field, leaves the stamp where it was, to the millisecond. The last
-// write stamp is taken on every day, the last access (and the creation stamp, where the platform
-// sets it) on every fifth, to keep the walk short under Wine.
-TEST(RoundTripShownDate, EveryDayOf1403And1404) {
+// Every day of a leap and two common Solar Hijri years, one of them with Tehran's summer time
+// (1400): the date a date field shows, written back unchanged through the same field, leaves the
+// stamp where it was, to the millisecond. The last write stamp is taken on every day, the last
+// access (and the creation stamp, where the platform sets it) on every fifth, to keep the walk
+// short under Wine.
+TEST(RoundTripShownDate, EveryDayOf1400And1403And1404) {
   int64_t offset = 0;
   if (!test::ZoneOffsetSeconds(&offset))
     GTEST_SKIP() << "TZ names no zone these tests know; run them through CTest, which sets it";
@@ -144,7 +150,7 @@ TEST(RoundTripShownDate, EveryDayOf1403And1404) {
   test::WriteFile(path, "not really a photo");
 
   int checked = 0;
-  for (int year : {1403, 1404}) {
+  for (int year : {1400, 1403, 1404}) {
     for (int month = 1; month <= 12; ++month) {
       for (int day = 1; day <= SolarHijriDaysInMonth(year, month); ++day) {
         GregorianDate gregorian{};
@@ -179,7 +185,67 @@ TEST(RoundTripShownDate, EveryDayOf1403And1404) {
       }
     }
   }
-  EXPECT_EQ(checked, 366 + 365);
+  EXPECT_EQ(checked, 365 + 366 + 365);
+}
+
+// The hour repeated when Berlin's clocks go back (02:00 to 03:00 on 2021-10-31 happens twice) on
+// Linux, the zone set in this process: each date and time shown, of either instant, written back
+// unchanged, leaves the stamp where it was (the time on its own whole second), and a date moved to
+// the day the clocks go forward, keeping a time of day that never happens on it, is refused with
+// the stamp as it was. (The DLL shifts every stamp by the present offset: nothing repeats.)
+TEST(RoundTripZoneRules, BerlinsRepeatedHourAndSkippedHour) {
+  if (test::IsWindows()) GTEST_SKIP() << "the DLL shifts every stamp by the present offset";
+  const char* tz = std::getenv("TZ");
+  const std::string saved = tz != nullptr ? tz : "UTC";
+  ASSERT_TRUE(test::SetTimeZone("Europe/Berlin"));
+  test::TempDir dir;
+  const std::string path = dir.Join("photo.jpg");
+  const std::u16string wide = test::U16(path);
+  test::WriteFile(path, "not really a photo");
+
+  const uint64_t first = test::UtcTicks(2021, 10, 31, 0, 30, 15, 500);   // 02:30:15.500 summer time
+  const uint64_t second = test::UtcTicks(2021, 10, 31, 1, 30, 15, 500);  // 02:30:15.500 winter time
+  for (const uint64_t stamp : {first, second}) {
+    for (const StampField& field : kStampFields) {
+      if (field.stamp == &Stamps::creation) continue;  // Linux sets none
+      SCOPED_TRACE(std::string(field.name) + (stamp == first ? ", first 02:30" : ", second 02:30"));
+      Stamps stamps{};
+      ASSERT_TRUE(test::GetStamps(path, &stamps));
+      stamps.*field.stamp = stamp;
+      ASSERT_TRUE(test::SetStamps(path, 0, stamps.last_access, stamps.last_write));
+      for (int32_t index : {field.date_field, field.date_field + 1}) {
+        unsigned char buffer[8] = {};
+        ASSERT_GT(Plugin().GetValueW(wide.c_str(), index, 0, buffer, sizeof buffer, 0), 0);
+        if (index == field.date_field + 1) {
+          TimeValue time;
+          std::memcpy(&time, buffer, sizeof time);
+          EXPECT_EQ(time.hour, 2);
+          EXPECT_EQ(time.minute, 30);
+        }
+        ASSERT_EQ(Plugin().SetValueW(wide.c_str(), index, 0, 0, buffer, 0), ResultSetDone);
+        ASSERT_TRUE(test::GetStamps(path, &stamps));
+        const uint64_t want = index == field.date_field ? stamp : stamp - 500 * 10'000;
+        EXPECT_EQ(stamps.*field.stamp, want)
+            << "field " << index << ": " << DescribeTicks(stamps.*field.stamp) << ", want " << DescribeTicks(want);
+      }
+    }
+  }
+
+  // 02:30 on 2021-03-27 happened; on 2021-03-28 the clocks went from 02:00 to 03:00.
+  const uint64_t before_spring = test::UtcTicks(2021, 3, 27, 1, 30, 0);
+  ASSERT_TRUE(test::SetStamps(path, 0, before_spring, before_spring));
+  const DateValue skipped{2021, 3, 28};
+  EXPECT_EQ(Plugin().SetValueW(wide.c_str(), 4, 0, 0, &skipped, 0), ResultFileError);
+  EXPECT_EQ(Plugin().SetValueW(wide.c_str(), 6, 0, 0, &skipped, 0), ResultFileError);
+  Stamps stamps{};
+  ASSERT_TRUE(test::GetStamps(path, &stamps));
+  EXPECT_EQ(stamps.last_write, before_spring);
+  EXPECT_EQ(stamps.last_access, before_spring);
+  const DateValue next_day{2021, 3, 29};  // 02:30 happens again, on summer time
+  EXPECT_EQ(Plugin().SetValueW(wide.c_str(), 4, 0, 0, &next_day, 0), ResultSetDone);
+  ASSERT_TRUE(test::GetStamps(path, &stamps));
+  EXPECT_EQ(stamps.last_write, test::UtcTicks(2021, 3, 29, 0, 30, 0));
+  test::SetTimeZone(saved);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 // The edit's failure paths that a real file system will not produce on demand: a stamp that
-// cannot be read, a conversion that fails, a write that fails. The edit is linked here against a
+// cannot be read, a conversion that fails, a write that fails, another program's write at any
+// chosen moment of an edit. The edit is linked here against a
 // scripted stand-in for the platform's file and time services, which records every call.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 
+#include "calendar/civil_time.h"
+#include "fake_platform.h"
+#include "fields/catalogue.h"
 #include "fields/set_value.h"
 #include "persianfields.h"
 #include "scripted_platform.h"
@@ -27,7 +34,8 @@ struct SeamCase {
   TimeValue time;  // for the odd fields
   bool null_value;
   int32_t expected;
-  const char* calls;  // O open, R read (again after W: read back), L to local, S to stamp, W write, C close
+  const char* calls;  // O open, R read (again after W: read back), L to local, S to stamp, W write, C close,
+                      // Y yield
 };
 
 Script Fails(bool Script::*step) {
@@ -62,15 +70,16 @@ const SeamCase kSeamCases[] = {
     {"ToStampFails", Fails(&Script::to_stamp), 7, false, {}, {8, 9, 10}, false, ResultFileError, "ORLSC"},
     {"WriteFails", Fails(&Script::write), 2, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWC"},
     // The stamp read back is not the one written, or cannot be read: the stamp read first goes back.
+    // One that is not is looked at again, after a yield, until two looks agree.
     {"ReadBackFails", Fails(&Script::read_back), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRWC"},
-    {"CutToItsRange", Keeps(1, kExt4First), 4, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRWC"},
-    {"CutToItsRangeAccess", Keeps(1, kExt4First), 6, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLWC"},
+    {"CutToItsRange", Keeps(1, kExt4First), 4, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRYRWC"},
+    {"CutToItsRangeAccess", Keeps(1, kExt4First), 6, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLYRWC"},
     // Coarse stamps are no failure: FAT keeps two seconds, ext4 with 128-byte inodes one.
     {"KeptToTwoSeconds", Keeps(20'000'000), 4, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRC"},
     {"KeptToOneSecond", Keeps(10'000'000), 7, false, {}, {8, 9, 10}, false, ResultSetDone, "ORLSWRC"},
     // FAT keeps a last access as a date: the start of the local day (the stand-in's zone is UTC).
     {"AccessKeptAsADay", Keeps(864'000'000'000), 6, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRLC"},
-    {"WriteKeptAsADay", Keeps(864'000'000'000), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRWC"},
+    {"WriteKeptAsADay", Keeps(864'000'000'000), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRYRWC"},
     // Our own check refuses it before the platform's conversion is asked to judge.
     {"NoSuchDay", AllWell(), 4, false, {2013, 2, 29}, {}, false, ResultFileError, "ORLC"},
     {"NoSuchHour", AllWell(), 3, false, {}, {24, 0, 0}, false, ResultFileError, "ORLC"},
@@ -172,6 +181,154 @@ TEST(EditSeam, SolarHijriDateBecomesItsGregorianDate) {
     EXPECT_EQ(test::Recorded().written.ticks,
               test::UtcTicks(row.sent.year, row.sent.month, row.sent.day, 10, 20, 30, 456));
   }
+}
+
+// ---- Another program's write during an edit --------------------------------------------------
+
+// The present, by the stand-in's clock (CurrentTimeSeconds) and by its file system's clock alike.
+constexpr uint64_t kFilePresent = (1'700'000'000 + kUnixEpochSeconds) * kTicksPerSecond;
+const std::u16string kRacePath = u"/race/a.txt";
+
+// A file last written (and changed) an hour before the present, with a file system that keeps
+// every stamp from 1901-12-13 on (before it, that end: ext4), and a clock that stamps changes.
+void RaceFixture() {
+  fake::Reset();
+  fake::FakeEntry file;
+  file.path = kRacePath;
+  file.info.creation = file.info.last_access = file.info.last_write = FileStamp{kFilePresent - 36'000'000'000};
+  file.changed = file.info.last_write;
+  fake::AddEntry(file);
+  fake::SetFileClock(kFilePresent);
+  fake::SetStampKeeper([](FileStamp written) { return written.ticks < kExt4First.ticks ? kExt4First : written; });
+}
+
+// Another program appends to the file at the start of the `at`-th call of the seam (0-based; past
+// the edit's last call: after the edit): its last write and its change time take the present.
+// Returns the stamp it wrote, and in `before` whether that was before the edit's first write.
+struct OtherWrite {
+  int at;
+  FileStamp stamp{0};
+  bool before_our_write = false;
+  bool happened = false;
+};
+void ArmOtherWrite(OtherWrite* other) {
+  auto calls = std::make_shared<int>(0);
+  auto writes = std::make_shared<int>(0);
+  fake::SetCallHook([other, calls, writes](std::string_view function) {
+    if (function == "WriteStamp") ++*writes;
+    if ((*calls)++ != other->at || other->happened) return;
+    other->happened = true;
+    other->before_our_write = function != "WriteStamp" ? *writes == 0 : *writes == 1;
+    other->stamp = fake::TickFileClock();
+    fake::FakeEntry file = *fake::FindFake(kRacePath);
+    file.info.last_write = file.changed = other->stamp;
+    fake::AddEntry(file);
+  });
+}
+
+FileStamp LastWriteNow() { return fake::FindFake(kRacePath)->info.last_write; }
+
+// 20,000 edits of a last-write date or time the file system holds, each with one append of
+// another program at a moment drawn from a fixed seed: before the edit's first call, at the start
+// of any one of its calls, or after it. Every edit is done, and the stamp after it is the later of
+// the two writes: the edit's own where the append came before the edit wrote, the append's where
+// it came after (it is never undone, nor put back under an older stamp).
+TEST(EditRace, AnotherProgramsLaterWriteStays) {
+  std::mt19937 draw(20'230'509);
+  int after_ours = 0;
+  for (int i = 0; i < 20'000; ++i) {
+    SCOPED_TRACE(i);
+    RaceFixture();
+    OtherWrite other{static_cast<int>(draw() % 9)};
+    ArmOtherWrite(&other);
+    const bool date_edit = i % 2 == 0;
+    const DateValue date{static_cast<uint16_t>(2001 + i % 20), static_cast<uint16_t>(1 + i % 12), 9};
+    const TimeValue time{static_cast<uint16_t>(i % 24), static_cast<uint16_t>(i % 60), 7};
+    const void* value = date_edit ? static_cast<const void*>(&date) : static_cast<const void*>(&time);
+    ASSERT_EQ(SetFieldValue(kRacePath.c_str(), date_edit ? kWriteDate : kWriteTime, value), ResultSetDone)
+        << "the append came at call " << other.at;
+    const FileStamp now = LastWriteNow();
+    if (other.happened && !other.before_our_write) {
+      ++after_ours;
+      ASSERT_EQ(now.ticks, other.stamp.ticks) << "the append after the edit's write was not left";
+    } else {
+      ASSERT_EQ(now.ticks, fake::Log().last_written.ticks) << "the edit's own write is not the stamp";
+      SYSTEMTIME kept{};
+      ASSERT_TRUE(TicksToSystemTime(now.ticks, &kept));
+      if (date_edit) EXPECT_EQ(kept.wYear, date.year);
+      if (!date_edit) EXPECT_EQ(kept.wHour, time.hour);
+    }
+    ASSERT_EQ(fake::Count().open_files, 0);
+  }
+  // The draw must put appends between the edit's write and its read-back: 1 in 9.
+  EXPECT_GT(after_ours, 1000);
+}
+
+// A date the file system cuts (1850 on ext4), with the append at each moment of the edit: the
+// edit is refused and its own write undone, but an append the read-back shows stays. What no
+// edit can see is an append just before one of its own writes, which that write replaces, as any
+// later edit would; the stamp read first then goes back.
+struct CutRaceCase {
+  int at;            // the call of the seam the append comes before
+  const char* call;  // which call that is
+  int32_t expected;
+  bool appended_stamp_stays;  // else the stamp read first is there
+};
+// The edit's calls: open, read, to local, to stamp, write, read back, yield, look again, put
+// back, close.
+const CutRaceCase kCutRaceCases[] = {
+    {0, "OpenForStampEdit", ResultFileError, true},  // read first, then put back
+    {1, "ReadStamp", ResultFileError, true},
+    {2, "StampToLocalTime", ResultFileError, false},  // replaced by the edit's write
+    {3, "LocalTimeToStamp", ResultFileError, false},
+    {4, "WriteStamp", ResultFileError, false},
+    {5, "ReadStamp back", ResultSetDone, true},  // between the write and the read-back: left
+    {6, "YieldThread", ResultSetDone, true},     // the second look sees it: left
+    {7, "ReadStamp again", ResultSetDone, true},
+    {8, "WriteStamp putting back", ResultFileError, false},  // replaced by the putting back
+    {9, "CloseFile", ResultFileError, true},                 // after the edit was undone
+};
+
+TEST(EditRace, CutDateIsUndoneUnlessAnotherProgramWroteSince) {
+  for (const CutRaceCase& row : kCutRaceCases) {
+    SCOPED_TRACE(row.call);
+    RaceFixture();
+    const FileStamp first = LastWriteNow();
+    OtherWrite other{row.at};
+    ArmOtherWrite(&other);
+    const DateValue date{1850, 6, 15};
+    EXPECT_EQ(SetFieldValue(kRacePath.c_str(), kWriteDate, &date), row.expected);
+    ASSERT_TRUE(other.happened);
+    EXPECT_EQ(LastWriteNow().ticks, row.appended_stamp_stays ? other.stamp.ticks : first.ticks);
+    EXPECT_EQ(fake::Count().open_files, 0);
+  }
+}
+
+// Where the file system reports the last write as the change time too (sshfs), a date cut to the
+// upper end of its range looks like a write of the present: the present decides. And a file system
+// that answers success and keeps nothing moves nothing: refused, nothing written back.
+TEST(EditRace, CutsThatLookLikeAnotherWriteAreUndone) {
+  RaceFixture();
+  const FileStamp first = LastWriteNow();
+  const FileStamp ext4_last{test::UtcTicks(2446, 5, 10, 22, 38, 55)};
+  fake::SetStampKeeper([ext4_last](FileStamp written) { return written.ticks > ext4_last.ticks ? ext4_last : written; });
+  fake::SetCallHook([](std::string_view function) {
+    if (function != "ReadStamp") return;
+    fake::FakeEntry file = *fake::FindFake(kRacePath);
+    file.changed = file.info.last_write;  // the change time mirrors the last write
+    fake::AddEntry(file);
+  });
+  const DateValue date{2500, 1, 1};
+  EXPECT_EQ(SetFieldValue(kRacePath.c_str(), kWriteDate, &date), ResultFileError);
+  EXPECT_EQ(LastWriteNow().ticks, first.ticks);
+
+  RaceFixture();
+  fake::SetStampKeeper([first](FileStamp) { return first; });
+  fake::SetFileClock(0);  // nothing moves, not even the change time
+  const TimeValue time{8, 9, 10};
+  EXPECT_EQ(SetFieldValue(kRacePath.c_str(), kWriteTime, &time), ResultFileError);
+  EXPECT_EQ(test::Recorded().calls, "ORLSWRYRC") << "nothing to put back";
+  EXPECT_EQ(LastWriteNow().ticks, first.ticks);
 }
 
 }  // namespace

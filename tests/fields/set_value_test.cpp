@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -634,6 +636,96 @@ TEST_F(EditTest, ConcurrentDateAndTimeEditsLoseNothing) {
   EXPECT_GT(dates_done, 0);
   EXPECT_GT(times_done, 0);
   std::printf("concurrent edits: %d rounds, %d dates and %d times done\n", kRounds, dates_done, times_done);
+}
+
+// ---- Another program writing the file during an edit -----------------------------------------
+
+// Another program appends a byte at a random moment during each of 20,000 edits of the last-write
+// time. An append after the edit's write stamps the file anew (the last write and the change time,
+// with one reading of the file system's clock); the edit, reading its stamp back, must leave that
+// stamp and answer done, not put the stamp read before the edit back over it. Whatever the
+// moments, after each round the stamp is the edit's own (its time of day the one written) or the
+// append's (equal to the change time), and a refused edit is one whose stamp is the append's.
+TEST_F(EditTest, AnAppendDuringAnEditIsNeverUndone) {
+  if (test::IsWindows())
+    GTEST_SKIP() << "an edit holds the file without sharing: no other Windows program writes it meanwhile "
+                    "(the edit seam's race test covers the rule on both platforms)";
+  constexpr int kEdits = 20'000;
+  const uint64_t fixture = Local(2013, 1, 9, 10, 20, 30, 456);
+
+  // How many turns of the spin below an edit takes, so that the append's moment is drawn from the
+  // whole edit and a little around it. It only spreads the moments; no verdict depends on it.
+  auto spin = [](uint32_t turns) {
+    std::atomic<uint32_t> k{0};
+    while (k.fetch_add(1, std::memory_order_relaxed) < turns) continue;
+  };
+  const auto spin_start = std::chrono::steady_clock::now();
+  spin(1'000'000);
+  const double turns_per_ns =
+      1e6 / static_cast<double>(std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                         std::chrono::steady_clock::now() - spin_start)
+                                                         .count()));
+  const auto edit_start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) {
+    const OddlyPlaced time(8, 9, 10);
+    ASSERT_EQ(Set(wide_, 5, time.get()), ResultSetDone);
+  }
+  const double edit_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now() - edit_start)
+                                                 .count()) /
+                         100;
+  const uint32_t spread = std::max<uint32_t>(1, static_cast<uint32_t>(edit_ns * 1.5 * turns_per_ns));
+
+  std::atomic<int> go{-1};
+  std::atomic<int> appended{-1};
+  std::atomic<bool> append_failed{false};
+  std::thread other([&] {
+    std::mt19937 draw(20'231'213);
+    for (int i = 0; i < kEdits; ++i) {
+      // A spin, not a yield, while the edit is near: woken late, the append would always follow it.
+      for (uint32_t turn = 0; go.load() < i; ++turn) {
+        if (turn > 100'000) std::this_thread::yield();
+      }
+      spin(draw() % spread);
+      if (!test::AppendToFile(path_, "x")) append_failed = true;
+      appended.store(i);
+    }
+  });
+
+  int refused = 0, appends_left = 0;
+  for (int i = 0; i < kEdits; ++i) {
+    ASSERT_TRUE(test::SetStamps(path_, 0, 0, fixture));
+    const TimeValue value{static_cast<uint16_t>(i % 24), static_cast<uint16_t>(i / 24 % 60), 7};
+    const OddlyPlaced time(value.hour, value.minute, value.second);
+    go.store(i);
+    const int32_t result = Set(wide_, 5, time.get());
+    uint64_t changed = 0, last_write = 0;
+    // Already the append's stamp as the edit returns: the append came after the edit's write.
+    if (result == ResultSetDone && test::GetChangeAndLastWrite(path_, &changed, &last_write) && changed == last_write)
+      ++appends_left;
+    while (appended.load() < i) std::this_thread::yield();
+    ASSERT_TRUE(test::GetChangeAndLastWrite(path_, &changed, &last_write));
+    unsigned char shown[8] = {};
+    ASSERT_EQ(Plugin().GetValueW(wide_.c_str(), 5, 0, shown, sizeof shown, 0), Time);
+    TimeValue now;
+    std::memcpy(&now, shown, sizeof now);
+    const bool edit_is_there = now.hour == value.hour && now.minute == value.minute && now.second == value.second;
+    const bool append_is_there = last_write == changed;
+    if (result == ResultFileError) {
+      ++refused;
+      ASSERT_TRUE(append_is_there) << "round " << i << ": refused, and the stamp is " << DescribeTicks(last_write)
+                                   << ", not the append's " << DescribeTicks(changed);
+    } else {
+      ASSERT_EQ(result, ResultSetDone) << "round " << i;
+      ASSERT_TRUE(edit_is_there || append_is_there)
+          << "round " << i << ": done, and the stamp " << DescribeTicks(last_write) << " is neither the edit's "
+          << "nor the append's " << DescribeTicks(changed);
+    }
+  }
+  other.join();
+  EXPECT_FALSE(append_failed.load());
+  std::printf("edit race: %d edits, %d refused, %d done with an append after their write left in place\n",
+              kEdits, refused, appends_left);
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ namespace {
 
 using test::U16;
 
-// The local offset this process runs under: Tehran keeps +03:30 all year, UTC none.
+// The offset this process runs under today: Tehran keeps +03:30 all year since 2023, UTC none.
 int64_t ExpectedOffsetMinutes() {
   const char* tz = std::getenv("TZ");
   return tz != nullptr && std::strcmp(tz, "Asia/Tehran") == 0 ? 210 : 0;
 }
 
-TEST(LocalTime, ShiftsByTheCurrentOffsetBothWays) {
+TEST(LocalTime, ShiftsByTheZonesOffsetBothWays) {
   const int64_t offset = ExpectedOffsetMinutes();
   const uint64_t utc = test::UtcTicks(2025, 3, 20, 20, 30, 0, 123) + 4567;  // sub-millisecond ticks too
   SYSTEMTIME local{};
@@ -40,18 +40,128 @@ TEST(LocalTime, ShiftsByTheCurrentOffsetBothWays) {
   EXPECT_EQ(static_cast<int64_t>(local_ticks) - static_cast<int64_t>(utc - 4567), offset * 60 * kTicksPerSecond)
       << "local " << local.wYear << "-" << local.wMonth << "-" << local.wDay << " " << local.wHour << ":" << local.wMinute;
   FileStamp back{};
-  ASSERT_TRUE(platform::LocalTimeToStamp(local, &back));
+  ASSERT_TRUE(platform::LocalTimeToStamp(local, FileStamp{utc}, &back));
   EXPECT_EQ(back.ticks, utc - 4567) << "a stamp read and written back must come back to the millisecond";
 }
 
-TEST(LocalTime, SummerAndWinterStampsUseTheSameOffset) {
-  // The present offset applies to every stamp, as the Windows conversions do.
-  for (const uint64_t utc : {test::UtcTicks(2021, 7, 1, 12, 0, 0), test::UtcTicks(2021, 1, 1, 12, 0, 0)}) {
+// A summer stamp of Tehran's last years of summer time: the Linux library shows it by the rules
+// of its date (+04:30, as ls does), the DLL by the offset of today (+03:30, as Windows' own file
+// lists do). Either way it comes back exactly.
+TEST(LocalTime, SummerStampOfTehranByTheRuleOfEachSystem) {
+  const int64_t offset = ExpectedOffsetMinutes();
+  const uint64_t utc = test::UtcTicks(2021, 7, 1, 5, 30, 0, 250);
+  SYSTEMTIME local{};
+  ASSERT_TRUE(platform::StampToLocalTime(FileStamp{utc}, &local));
+  const int summer = offset != 0 && !test::IsWindows() ? 60 : 0;
+  const int64_t minutes = 5 * 60 + 30 + offset + summer;
+  EXPECT_EQ(local.wHour, minutes / 60);
+  EXPECT_EQ(local.wMinute, minutes % 60);
+  EXPECT_EQ(local.wMilliseconds, 250);
+  FileStamp back{};
+  ASSERT_TRUE(platform::LocalTimeToStamp(local, FileStamp{utc}, &back));
+  EXPECT_EQ(back.ticks, utc);
+}
+
+// The Linux rule in zones and years chosen for their rules, with the zone set in this process.
+// Each stamp's local time is the one `TZ=zone date -d @seconds` shows, worked out by hand from
+// the zones' published rules, and comes back to the stamp.
+struct ZoneCase {
+  const char* name;
+  const char* zone;
+  int year, month, day, hour, minute;  // UTC
+  int local_day, local_hour, local_minute;
+};
+const ZoneCase kZoneCases[] = {
+    {"TehranSummer2021", "Asia/Tehran", 2021, 7, 1, 5, 30, 1, 10, 0},           // +04:30
+    {"TehranWinter2021", "Asia/Tehran", 2021, 1, 1, 6, 30, 1, 10, 0},           // +03:30
+    {"TehranSummer2022", "Asia/Tehran", 2022, 7, 1, 5, 30, 1, 10, 0},           // the last summer time
+    {"TehranSummer2023", "Asia/Tehran", 2023, 7, 1, 6, 30, 1, 10, 0},           // none since
+    {"TehranAfterMidnightInSummer", "Asia/Tehran", 2021, 5, 5, 20, 0, 6, 0, 30},  // the next day
+    {"BerlinSummer", "Europe/Berlin", 2021, 7, 1, 8, 0, 1, 10, 0},              // +02:00
+    {"BerlinWinter", "Europe/Berlin", 2021, 12, 1, 9, 0, 1, 10, 0},             // +01:00
+    {"BerlinRepeatedHourFirst", "Europe/Berlin", 2021, 10, 31, 0, 30, 31, 2, 30},
+    {"BerlinRepeatedHourSecond", "Europe/Berlin", 2021, 10, 31, 1, 30, 31, 2, 30},
+};
+
+// Sets TZ for one test and puts the one CTest gave back afterwards.
+class ZoneRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test::IsWindows()) GTEST_SKIP() << "the DLL shifts every stamp by the present offset";
+    const char* tz = std::getenv("TZ");
+    saved_ = tz != nullptr ? tz : "UTC";
+  }
+  void TearDown() override {
+    if (!test::IsWindows()) test::SetTimeZone(saved_);
+  }
+  std::string saved_;
+};
+
+TEST_F(ZoneRules, StampsShowByTheRulesOfTheirDateAndComeBack) {
+  for (const ZoneCase& row : kZoneCases) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(test::SetTimeZone(row.zone));
+    const uint64_t utc = test::UtcTicks(row.year, row.month, row.day, row.hour, row.minute, 45, 678) + 9;
     SYSTEMTIME local{};
     ASSERT_TRUE(platform::StampToLocalTime(FileStamp{utc}, &local));
+    EXPECT_EQ(local.wDay, row.local_day);
+    EXPECT_EQ(local.wHour, row.local_hour);
+    EXPECT_EQ(local.wMinute, row.local_minute);
+    EXPECT_EQ(local.wSecond, 45);
+    EXPECT_EQ(local.wMilliseconds, 678);
     FileStamp back{};
-    ASSERT_TRUE(platform::LocalTimeToStamp(local, &back));
-    EXPECT_EQ(back.ticks, utc);
+    ASSERT_TRUE(platform::LocalTimeToStamp(local, FileStamp{utc}, &back));
+    EXPECT_EQ(back.ticks, utc - 9) << "written back unchanged, the stamp must not move";
+  }
+}
+
+// 02:30 on 2021-10-31 happens twice in Berlin: the stamp read decides which, by its offset (a
+// summer stamp moved to that day stays on summer time), else by nearness.
+TEST_F(ZoneRules, TheRepeatedHourFollowsTheStampItWasReadFrom) {
+  ASSERT_TRUE(test::SetTimeZone("Europe/Berlin"));
+  const SYSTEMTIME repeated{2021, 10, 0, 31, 2, 30, 0, 0};
+  const uint64_t first = test::UtcTicks(2021, 10, 31, 0, 30, 0);   // summer time, +02:00
+  const uint64_t second = test::UtcTicks(2021, 10, 31, 1, 30, 0);  // winter time, +01:00
+  struct {
+    const char* name;
+    uint64_t near;
+    uint64_t expected;
+  } const rows[] = {
+      {"the first itself", first, first},
+      {"the second itself", second, second},
+      {"a summer stamp", test::UtcTicks(2021, 7, 1, 8, 0, 0), first},
+      {"a winter stamp", test::UtcTicks(2021, 12, 1, 9, 0, 0), second},
+      {"a summer stamp of another year", test::UtcTicks(2019, 6, 1, 8, 0, 0), first},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FileStamp stamp{};
+    ASSERT_TRUE(platform::LocalTimeToStamp(repeated, FileStamp{row.near}, &stamp));
+    EXPECT_EQ(stamp.ticks, row.expected);
+  }
+}
+
+// A local time the clocks skip never happens: no stamp stands for it.
+TEST_F(ZoneRules, TheSkippedHourHasNoStamp) {
+  struct {
+    const char* zone;
+    SYSTEMTIME skipped;
+    SYSTEMTIME just_before;
+    uint64_t just_before_utc;
+  } const rows[] = {
+      {"Europe/Berlin", {2021, 3, 0, 28, 2, 30, 0, 0}, {2021, 3, 0, 28, 1, 59, 59, 0},
+       test::UtcTicks(2021, 3, 28, 0, 59, 59)},
+      {"Asia/Tehran", {2021, 3, 0, 22, 0, 30, 0, 0}, {2021, 3, 0, 21, 23, 59, 59, 0},
+       test::UtcTicks(2021, 3, 21, 20, 29, 59)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.zone);
+    ASSERT_TRUE(test::SetTimeZone(row.zone));
+    FileStamp stamp{12345};
+    EXPECT_FALSE(platform::LocalTimeToStamp(row.skipped, FileStamp{row.just_before_utc}, &stamp));
+    EXPECT_EQ(stamp.ticks, 12345u) << "nothing written on failure";
+    ASSERT_TRUE(platform::LocalTimeToStamp(row.just_before, FileStamp{row.just_before_utc}, &stamp));
+    EXPECT_EQ(stamp.ticks, row.just_before_utc);
   }
 }
 
@@ -157,6 +267,37 @@ TEST_F(PlatformFiles, PosixAttributes) {
     EXPECT_EQ(entry.attributes & c.set, c.set);
     EXPECT_EQ(entry.attributes & c.clear, 0u);
   }
+}
+
+// What an edit reads beside a stamp: the change time, which every write moves, its own stamp
+// writes included, and which a write of the bytes sets to the same reading of the clock as the
+// last write (Linux's ctime; under Wine the ChangeTime of the basic information is that ctime).
+TEST_F(PlatformFiles, ChangeTimeMovesWithStampWritesAndWithTheLastWriteOfBytes) {
+  const std::string path = dir.Join("changed.txt");
+  test::WriteFile(path, "x");
+  const uint64_t old_stamp = test::UtcTicks(2013, 1, 9, 10, 20, 30, 456);
+  ASSERT_TRUE(test::SetStamps(path, 0, 0, old_stamp));
+  platform::File* file = platform::OpenForStampEdit(P("changed.txt").c_str());
+  ASSERT_NE(file, nullptr);
+  FileStamp stamp{}, changed{}, changed_before{};
+  ASSERT_TRUE(platform::ReadStamp(file, platform::StampKind::kLastWrite, &stamp, &changed_before));
+  EXPECT_EQ(stamp.ticks, old_stamp);
+  EXPECT_GT(changed_before.ticks, old_stamp) << "the change time is the time of our own stamp write";
+  const uint64_t new_stamp = test::UtcTicks(2014, 2, 3, 1, 2, 3);
+  ASSERT_TRUE(platform::WriteStamp(file, platform::StampKind::kLastWrite, FileStamp{new_stamp}));
+  ASSERT_TRUE(platform::ReadStamp(file, platform::StampKind::kLastWrite, &stamp, &changed));
+  EXPECT_EQ(stamp.ticks, new_stamp);
+  EXPECT_GE(changed.ticks, changed_before.ticks);
+  EXPECT_GT(changed.ticks, new_stamp);
+  platform::CloseFile(file);
+
+  // Looked at from outside: opening the file for an edit can itself move the change time under
+  // Wine, which puts back a last access its own open moved.
+  ASSERT_TRUE(test::AppendToFile(path, "y"));
+  uint64_t changed_by_append = 0, appended = 0;
+  ASSERT_TRUE(test::GetChangeAndLastWrite(path, &changed_by_append, &appended));
+  EXPECT_EQ(appended, changed_by_append) << "one reading of the clock for both";
+  EXPECT_GE(changed_by_append, changed.ticks);
 }
 
 TEST(NarrowLength, CountsBytesOfTheNarrowCodePage) {

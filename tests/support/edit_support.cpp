@@ -36,8 +36,9 @@ bool ZoneOffsetSeconds(int64_t* offset) {
 
 uint64_t LocalTicks(int64_t offset_seconds, int year, int month, int day, int hour, int minute,
                     int second, int ms) {
-  return UtcTicks(year, month, day, hour, minute, second, ms) -
-         static_cast<uint64_t>(offset_seconds * 10'000'000);
+  const uint64_t as_if_utc = UtcTicks(year, month, day, hour, minute, second, ms);
+  const int64_t local_seconds = static_cast<int64_t>(as_if_utc / 10'000'000) - 11'644'473'600;
+  return as_if_utc - static_cast<uint64_t>(LibraryOffsetAt(local_seconds, offset_seconds) * 10'000'000);
 }
 
 std::string DescribeTicks(uint64_t ticks) {

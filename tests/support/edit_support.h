@@ -9,15 +9,23 @@
 
 namespace pf::test {
 
-// The offset from UTC, in seconds, of the zone named by TZ, from a table of the zones the tests
-// are registered for (not from the platform, whose conversions are under test). False for an
-// unset or unknown zone. Both zones keep one offset all year now (Iran dropped daylight saving in
-// 2022), and the library converts by the offset of the present moment.
+// The offset from UTC, in seconds, of the zone named by TZ today, from a table of the zones the
+// tests are registered for (not from the platform, whose conversions are under test). False for
+// an unset or unknown zone. Both zones keep one offset all year now (Iran kept summer time until
+// 2022); the DLL converts every stamp by this offset of the present moment.
 bool ZoneOffsetSeconds(int64_t* offset);
 
-// The UTC stamp of a local calendar time under `offset_seconds`.
+// The UTC stamp of a local calendar time as the library under test reads it. The DLL: shifted by
+// `offset_seconds`, the present offset. The Linux library: by the zone's rules in force on that
+// date, worked out here from the C library's localtime_r alone (a local time that happens twice
+// gives its earlier instant; one that never happens, the offset of the day before).
 uint64_t LocalTicks(int64_t offset_seconds, int year, int month, int day, int hour, int minute,
                     int second, int ms = 0);
+
+// The offset from UTC, in seconds, that the library under test applies to the local time
+// `local_seconds` (seconds since 1970 as if the local time were UTC): `present_offset` for the
+// DLL, the zone's rule on that date on Linux, as LocalTicks takes it.
+int64_t LibraryOffsetAt(int64_t local_seconds, int64_t present_offset);
 
 // A stamp as "YYYY-MM-DD hh:mm:ss.mmm +ticks" UTC, for failure messages.
 std::string DescribeTicks(uint64_t ticks);

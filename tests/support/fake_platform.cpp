@@ -28,6 +28,8 @@ struct State {
   std::set<const void*> files, searches, blocks;
   std::optional<FakeEntry> fallback;
   std::function<FileStamp(FileStamp)> keeper;
+  uint64_t file_clock = 0;
+  std::function<void(std::string_view)> hook;
   CallLog log;
 };
 
@@ -37,7 +39,10 @@ State& S() {
 }
 
 // Logs a call of the seam.
-void Note(std::string_view function) { S().log.calls.push_back(function); }
+void Note(std::string_view function) {
+  S().log.calls.push_back(function);
+  if (S().hook) S().hook(function);
+}
 
 // Counts the call and tells whether the schedule makes it fail.
 bool Fails(Op op) {
@@ -96,6 +101,8 @@ void Reset() {
   s.blocks.clear();
   s.fallback.reset();
   s.keeper = nullptr;
+  s.file_clock = 0;
+  s.hook = nullptr;
   s.log = CallLog{};
 }
 
@@ -110,6 +117,12 @@ const FakeEntry* FindFake(const std::u16string& path) {
 void SetFallbackEntry(const FakeEntry& entry) { S().fallback = entry; }
 
 void SetStampKeeper(std::function<FileStamp(FileStamp)> keeper) { S().keeper = std::move(keeper); }
+
+void SetFileClock(uint64_t ticks) { S().file_clock = ticks; }
+
+FileStamp TickFileClock() { return FileStamp{S().file_clock++}; }
+
+void SetCallHook(std::function<void(std::string_view)> hook) { S().hook = std::move(hook); }
 
 void FailAt(Op op, int nth) { S().fail_at[static_cast<int>(op)] = nth; }
 void FailAlways(Op op) { S().fail_always[static_cast<int>(op)] = true; }
@@ -275,7 +288,7 @@ bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
   return TicksToSystemTime(static_cast<uint64_t>(shifted), local);
 }
 
-bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
+bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp /*near*/, FileStamp* utc) {
   Note("LocalTimeToStamp");
   S().log.last_local_to_stamp = local;
   if (Fails(Op::kLocalToStamp)) return false;
@@ -341,7 +354,7 @@ File* OpenForStampEdit(const char16_t* path) {
   return NewFile(path, true);
 }
 
-bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
+bool ReadStamp(File* file, StampKind kind, FileStamp* out, FileStamp* changed) {
   Note("ReadStamp");
   if (Fails(Op::kReadStamp)) return false;
   const fake::FakeEntry* entry = EntryOf(file);
@@ -349,6 +362,7 @@ bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
   *out = kind == StampKind::kCreation     ? entry->info.creation
          : kind == StampKind::kLastAccess ? entry->info.last_access
                                           : entry->info.last_write;
+  *changed = entry->changed;
   return true;
 }
 
@@ -360,6 +374,7 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
   (kind == StampKind::kCreation     ? entry->info.creation
    : kind == StampKind::kLastAccess ? entry->info.last_access
                                     : entry->info.last_write) = S().keeper ? S().keeper(stamp) : stamp;
+  if (S().file_clock != 0) entry->changed = fake::TickFileClock();
   ++S().counters.stamp_writes;
   S().log.last_written = stamp;
   return true;

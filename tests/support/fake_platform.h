@@ -46,6 +46,9 @@ struct FakeEntry {
   bool has_version = false;
   FileVersion version{};
   bool writable = true;  // a stamp edit may open it
+  // The change time a stamp edit reads with each stamp; a stamp write sets it from the file clock
+  // (SetFileClock). 0: the file system keeps none.
+  FileStamp changed{0};
   // Folders: the stamp a folder reads is its last-write stamp, and `settled` as set here. Adding
   // or replacing entries inside leaves it alone, as a file system with a lazy stamp would.
   bool settled = true;
@@ -100,6 +103,16 @@ const CallLog& Log();
 // An entry that every path without one of its own finds, whatever its folder (searches and
 // listings still see only the tree); Reset removes it.
 void SetFallbackEntry(const FakeEntry& entry);
+
+// The file system's clock, in ticks since 1601: each stamp write sets the file's change time to it,
+// and it then moves on by one tick. 0 (as after Reset): stamp writes leave the change time alone.
+void SetFileClock(uint64_t ticks);
+// Reads the file system's clock and moves it on by one tick, as a write of another program does.
+FileStamp TickFileClock();
+
+// Called at the start of every call of the seam, with the name of its function, before the call
+// does anything: a test makes another program act at a chosen moment of an edit. Reset removes it.
+void SetCallHook(std::function<void(std::string_view function)> hook);
 
 // What the file system keeps of a stamp written: a stamp cut to its tick, or to the end of its
 // range. Until set (and after Reset) it keeps the stamp itself.

@@ -16,6 +16,8 @@ char LetterOf(std::string_view function) {
   if (function == "LocalTimeToStamp") return 'S';
   if (function == "WriteStamp") return 'W';
   if (function == "CloseFile") return 'C';
+  if (function == "CurrentTimeSeconds") return 'T';
+  if (function == "YieldThread") return 'Y';
   return '?';
 }
 

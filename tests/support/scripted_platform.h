@@ -25,7 +25,8 @@ struct Script {
 };
 
 struct Record {
-  std::string calls;          // one letter per call: O open, R read, L to local, S to stamp, W write, C close
+  std::string calls;          // one letter per call: O open, R read, L to local, S to stamp, W write, C close, T clock,
+                              // Y yield
   int open_files = 0;         // opened and not yet closed
   SYSTEMTIME to_stamp_arg{};  // what LocalTimeToStamp was given
   FileStamp written{0};       // by the last write

@@ -56,6 +56,12 @@ struct Stamps {
   uint64_t last_write;
 };
 bool GetStamps(const std::string& path, Stamps* out);
+// The change time of `path` (Linux: ctime; Windows: the ChangeTime of its basic information), and
+// its last write, from one look at the file.
+bool GetChangeAndLastWrite(const std::string& path, uint64_t* changed, uint64_t* last_write);
+// Appends `bytes` to an existing file, as another program writing it would (opened, written and
+// closed again, sharing everything).
+bool AppendToFile(const std::string& path, const std::string& bytes);
 // Sets the stamps that are nonzero (creation only where the platform can).
 bool SetStamps(const std::string& path, uint64_t creation, uint64_t last_access, uint64_t last_write);
 // The ticks of a UTC calendar time.

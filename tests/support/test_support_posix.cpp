@@ -81,6 +81,21 @@ bool GetStamps(const std::string& path, Stamps* out) {
   return true;
 }
 
+bool GetChangeAndLastWrite(const std::string& path, uint64_t* changed, uint64_t* last_write) {
+  struct statx st;
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &st) != 0) return false;
+  *changed = Ticks(st.stx_ctime);
+  *last_write = Ticks(st.stx_mtime);
+  return true;
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return close(fd) == 0 && ok;
+}
+
 bool SetStamps(const std::string& path, uint64_t /*creation*/, uint64_t last_access, uint64_t last_write) {
   struct timespec times[2];
   times[0] = last_access != 0 ? ToTimespec(last_access) : timespec{0, UTIME_OMIT};

@@ -118,6 +118,28 @@ bool GetStamps(const std::string& path, Stamps* out) {
   return true;
 }
 
+bool GetChangeAndLastWrite(const std::string& path, uint64_t* changed, uint64_t* last_write) {
+  HANDLE file = OpenForAttributes(path, FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILE_BASIC_INFO info;
+  const BOOL ok = GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof info);
+  CloseHandle(file);
+  if (!ok) return false;
+  *changed = static_cast<uint64_t>(info.ChangeTime.QuadPart);
+  *last_write = static_cast<uint64_t>(info.LastWriteTime.QuadPart);
+  return true;
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(W(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
 bool SetStamps(const std::string& path, uint64_t creation, uint64_t last_access, uint64_t last_write) {
   HANDLE file = OpenForAttributes(path, FILE_WRITE_ATTRIBUTES);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -80,7 +80,7 @@ File* OpenForStampEdit(const char16_t* path) {
   return file;
 }
 
-bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
+bool ReadStamp(File* file, StampKind kind, FileStamp* out, FileStamp* changed) {
   struct statx st;
   if (statx(file->fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return false;
   const statx_timestamp* found = nullptr;
@@ -98,6 +98,8 @@ bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
   }
   if (found == nullptr) return false;
   out->ticks = posix::StatxTicks(*found);
+  // One statx: the stamp and the change time are of the same moment.
+  changed->ticks = posix::StatxTicks(st.stx_ctime);
   const int slot = static_cast<int>(kind);
   if (!file->read[slot]) {
     file->read[slot] = true;

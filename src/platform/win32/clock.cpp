@@ -1,5 +1,6 @@
 // Clock and local time on Windows: the system's own conversions, which shift by the current
-// offset from UTC in both directions.
+// offset from UTC in both directions, whatever the stamp's date (the convention of the system's
+// own file lists, which this library's columns stand beside).
 #include "calendar/civil_time.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
@@ -22,7 +23,8 @@ bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local) {
   return true;
 }
 
-bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp* utc) {
+// The current offset needs no stamp to choose by: every local time names one instant.
+bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp /*near*/, FileStamp* utc) {
   ::SYSTEMTIME st;
   st.wYear = local.wYear;
   st.wMonth = local.wMonth;

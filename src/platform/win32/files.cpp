@@ -64,11 +64,17 @@ File* OpenForStampEdit(const char16_t* path) {
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool ReadStamp(File* file, StampKind kind, FileStamp* out) {
-  FILETIME ft;
-  const Slots slots = SlotFor(kind, &ft);
-  if (!GetFileTime(ToHandle(file), slots.creation, slots.last_access, slots.last_write)) return false;
-  *out = win32::ToStamp(ft);
+// The four times of the file's basic information come from one query, so that the stamp and the
+// change time are of the same moment; GetFileTime reads the same information without the change
+// time. FAT keeps no change time and gives 0.
+bool ReadStamp(File* file, StampKind kind, FileStamp* out, FileStamp* changed) {
+  FILE_BASIC_INFO info;
+  if (!GetFileInformationByHandleEx(ToHandle(file), FileBasicInfo, &info, sizeof info)) return false;
+  const LARGE_INTEGER* found = &info.LastWriteTime;
+  if (kind == StampKind::kCreation) found = &info.CreationTime;
+  if (kind == StampKind::kLastAccess) found = &info.LastAccessTime;
+  out->ticks = static_cast<uint64_t>(found->QuadPart);
+  changed->ticks = static_cast<uint64_t>(info.ChangeTime.QuadPart);
   return true;
 }
 
