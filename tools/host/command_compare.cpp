@@ -64,7 +64,7 @@ int64_t PluginFileSize(const PluginApi& api, const Catalogue& catalogue, const s
   const Field* size = FindField(catalogue, "size");
   if (size == nullptr || size->type != Numeric64) return -1;
   ValueBuffer buffer = {};
-  if (api.GetValueW(path.c_str(), size->index, 0, buffer.units, kValueUnits, 0) != Numeric64) return -1;
+  if (api.GetValueW(path.c_str(), size->index, 0, buffer.units, kValueBytes, 0) != Numeric64) return -1;
   int64_t bytes;
   std::memcpy(&bytes, buffer.units, sizeof bytes);
   return bytes;

@@ -145,6 +145,8 @@ int64_t InputFile::Read(char* buffer, size_t size) {
   return n;
 }
 
+bool CanSetCreationTime() { return true; }
+
 std::string AbsolutePath(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
