@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "calendar/civil_time.h"
 #include "calendar/gregorian.h"
 
 namespace pf::test {
@@ -37,14 +38,13 @@ bool ZoneOffsetSeconds(int64_t* offset) {
 uint64_t LocalTicks(int64_t offset_seconds, int year, int month, int day, int hour, int minute,
                     int second, int ms) {
   return UtcTicks(year, month, day, hour, minute, second, ms) -
-         static_cast<uint64_t>(offset_seconds * 10'000'000);
+         static_cast<uint64_t>(offset_seconds * kTicksPerSecond);
 }
 
 std::string DescribeTicks(uint64_t ticks) {
   const int64_t t = static_cast<int64_t>(ticks);
-  const int64_t per_day = 86'400LL * 10'000'000;
-  const CivilDate date = CivilFromDays(t / per_day - 134'774);
-  int64_t rest = t % per_day;
+  const CivilDate date = CivilFromDays(t / kTicksPerDay - kDaysFrom1601To1970);
+  int64_t rest = t % kTicksPerDay;
   char text[80];
   std::snprintf(text, sizeof text, "%04" PRId64 "-%02d-%02d %02d:%02d:%02d.%03d +%d ticks UTC",
                 date.year, date.month, date.day, static_cast<int>(rest / 36'000'000'000LL),
