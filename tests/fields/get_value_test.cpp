@@ -12,7 +12,7 @@
 #include "calendar/solar_hijri.h"
 #include "field_test_util.h"
 #include "fixture_files.h"
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "test_support.h"
 
 namespace pf {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "calendar/gregorian.h"
 
 namespace pf::test {
@@ -43,7 +43,7 @@ uint64_t LocalTicks(int64_t offset_seconds, int year, int month, int day, int ho
 
 std::string DescribeTicks(uint64_t ticks) {
   const int64_t t = static_cast<int64_t>(ticks);
-  const CivilDate date = CivilFromDays(t / kTicksPerDay - kDaysFrom1601To1970);
+  const GregorianDate date = CivilFromDays(t / kTicksPerDay - kDaysFrom1601To1970);
   int64_t rest = t % kTicksPerDay;
   char text[80];
   std::snprintf(text, sizeof text, "%04" PRId64 "-%02d-%02d %02d:%02d:%02d.%03d +%d ticks UTC",

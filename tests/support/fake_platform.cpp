@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "fields/snapshot_cache.h"
 #include "platform/platform.h"
 

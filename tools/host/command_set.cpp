@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "calendar/gregorian.h"
 #include "calendar/solar_hijri.h"
 #include "commands.h"
@@ -54,7 +54,8 @@ bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::
                      : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
     return false;
   }
-  if (persian && year >= kFirstRecordYear) year = gregorian.year, month = gregorian.month, day = gregorian.day;
+  if (persian && year >= kFirstRecordYear)
+    year = static_cast<int32_t>(gregorian.year), month = gregorian.month, day = gregorian.day;
   *out = DateValue{static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
   return true;
 }

@@ -3,7 +3,7 @@
 // offset both ways, so that a stamp read and written back comes back exactly.
 #include <time.h>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "platform/platform.h"
 
 namespace pf::platform {

@@ -1,6 +1,6 @@
 // Clock and local time on Windows: the system's own conversions, which shift by the current
 // offset from UTC in both directions.
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
