@@ -6,11 +6,11 @@
 #
 # Besides the library's rooms under src/, two more: `interface`, the exported C header
 # (include/persianfields.h), and `host`, the console host and its kit (tools/host/), which reaches
-# the plug-in only through the exports: it reads typed dates with the calendar, and the plug-in's
-# version and the device-name rule with windows/.
+# the plug-in only through the exports: it checks typed dates with the calendar, and reads the
+# plug-in's version and the device-name rule with windows/.
 #
-# Read both with include() at configure time and in script mode (cmake -P); nothing here needs a
-# project.
+# Both read it with include(), the build at configure time and the check in script mode
+# (cmake -P): nothing here may need a project.
 
 set(PF_ROOMS calendar windows platform fields compare plugin)
 

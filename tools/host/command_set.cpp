@@ -38,7 +38,6 @@ bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::
     return false;
   }
   const bool persian = calendar == Calendar::kSolarHijri || (calendar == Calendar::kByYear && year < kFirstRecordYear);
-  // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
   GregorianDate gregorian{year, month, day};
   if (persian) {
     if (!SolarHijriToGregorian(year, month, day, &gregorian)) {
@@ -49,6 +48,7 @@ bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::
     *error = "no such date: " + text;
     return false;
   }
+  // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
   if (gregorian.year < kFirstRecordYear || gregorian.year > kLastRecordYear) {
     *error = persian ? "a file date must lie between the Solar Hijri 979-10-12 and the Gregorian 30827-12-31: " + text
                      : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
