@@ -62,6 +62,12 @@ enum {
 enum { DelayIfSlow = 1, PassThrough = 2 };
 /* clang-format on */
 
+/* The flag word of a field (ContentGetSupportedFieldFlags): Editable marks the fields that
+ * ContentSetValueW accepts; the three bits of HostCodeMask hold a code for the host. */
+/* clang-format off */
+enum { Editable = 1, HostCodeMask = 14 };
+/* clang-format on */
+
 /* Catalogue: the field count, and the index that names the text comparison. */
 /* clang-format off */
 enum { FieldCount = 26, TextCompareIndex = 10000 };

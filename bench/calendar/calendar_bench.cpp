@@ -74,7 +74,7 @@ struct Inputs {
 };
 
 SYSTEMTIME RecordOfDay(int64_t days) {
-  const pf::CivilDate date = pf::CivilFromDays(days);
+  const pf::GregorianDate date = pf::CivilFromDays(days);
   SYSTEMTIME record{};
   record.wYear = static_cast<uint16_t>(date.year);
   record.wMonth = static_cast<uint16_t>(date.month);

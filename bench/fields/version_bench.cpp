@@ -4,7 +4,8 @@
 // every call finds a name of its own in the folder but the same bytes in the page cache.
 // Goal: each version field <= 3x lstat.
 //
-// The DLL: $PF_BENCH_DLL, or the largest DLL that Wine ships in its 64-bit folder (15 to 27 MB).
+// The DLL: $PF_BENCH_DLL, or the largest DLL that Wine ships in its 64-bit folder (15 to 27 MB),
+// which the build looks for beside the system's libraries.
 // The links go to $TMPDIR or /tmp, which must be on the DLL's file system, and are removed at exit.
 // Run: build/linux-release/bin/version_bench [--benchmark_min_time=2]
 //
@@ -37,7 +38,8 @@
 namespace {
 
 constexpr int kLinks = 2000;
-constexpr const char* kWineDlls = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows";
+// Wine's folder of 64-bit DLLs, as the build found it (empty when it found none).
+constexpr const char* kWineDlls = PF_WINE_DLLS;
 
 const pf::host::PluginApi& Api() {
   static pf::host::PluginLibrary* library = [] {
@@ -88,7 +90,8 @@ const Links& TheLinks() {
     made.dll = chosen != nullptr && *chosen != '\0' ? chosen : LargestDll(kWineDlls);
     struct stat st;
     if (made.dll.empty() || stat(made.dll.c_str(), &st) != 0) {
-      std::fprintf(stderr, "no DLL to measure: set PF_BENCH_DLL, or install Wine (%s)\n", kWineDlls);
+      std::fprintf(stderr, "no DLL to measure: set PF_BENCH_DLL, or install Wine (%s)\n",
+                   *kWineDlls != '\0' ? kWineDlls : "the build found none");
       std::exit(1);
     }
     made.size = st.st_size;

@@ -63,14 +63,16 @@ constexpr int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day) noexce
   return era * 146097 + day_of_era - 719468;  // 719468: days from 0000-03-01 to 1970-01-01
 }
 
-struct CivilDate {
+// A date of the proleptic Gregorian calendar: the one record of a date alone that the calendar
+// computes with (a calendar time is a SYSTEMTIME, system_time.h).
+struct GregorianDate {
   int64_t year;
   int32_t month;  // 1..12
   int32_t day;    // 1..31
 };
 
 // The inverse of DaysFromCivil.
-constexpr CivilDate CivilFromDays(int64_t days) noexcept {
+constexpr GregorianDate CivilFromDays(int64_t days) noexcept {
   days += 719468;
   const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   // clang-format off

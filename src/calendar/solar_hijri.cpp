@@ -35,9 +35,9 @@ bool SolarHijriToGregorian(int32_t year, int32_t month, int32_t day, GregorianDa
   if (year_of_block > 0) days += 366 + 365 * (year_of_block - 1);
   days += DaysBeforeSolarHijriMonth(month) + (day - 1);
 
-  const CivilDate date = CivilFromDays(kSolarHijriEpochDays + days);
+  const GregorianDate date = CivilFromDays(kSolarHijriEpochDays + days);
   if (date.year > std::numeric_limits<int32_t>::max()) return false;
-  *out = GregorianDate{static_cast<int32_t>(date.year), date.month, date.day};
+  *out = date;
   return true;
 }
 

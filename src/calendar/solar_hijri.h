@@ -163,16 +163,11 @@ constexpr int32_t SolarHijriDaysInMonth(int32_t year, int32_t month) noexcept {
          (month == 12 ? IsSolarHijriLeapYear(year) : 0);
 }
 
-struct GregorianDate {
-  int32_t year;
-  int32_t month;
-  int32_t day;
-};
-
 // The Gregorian date of a Solar Hijri date, by the same arithmetic, computed forward from the
 // Solar Hijri date (cycles, blocks, years, months) and not by searching. False, with `out`
 // untouched, when the Solar Hijri date does not exist (month outside 1..12, day outside its month
-// in that year), lies before 979-01-01, or falls in a Gregorian year past the int32_t range.
+// in that year), lies before 979-01-01, or falls in a Gregorian year past the int32_t range (the
+// year of a Solar Hijri year of int32_t).
 bool SolarHijriToGregorian(int32_t year, int32_t month, int32_t day, GregorianDate* out);
 
 // Examples, each worked by hand from the steps above.

@@ -2,19 +2,14 @@
 #include "compare/compare_files.h"
 
 #include "compare/text_compare.h"
+#include "platform/platform.h"
 
 namespace pf {
 
 namespace {
 
-struct OpenFile {
-  const CompareFileServices* services;
-  platform::File* file;
-};
-
-SourceRead ReadOpenFile(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
-  auto* open = static_cast<OpenFile*>(context);
-  switch (open->services->read(open->file, into, max, count)) {
+SourceRead ReadFromFile(void* context, uint8_t* into, uint32_t max, uint32_t* count) {
+  switch (platform::ReadBytes(static_cast<platform::File*>(context), into, max, count)) {
     case platform::ReadStatus::kRead: return SourceRead::kBytes;
     case platform::ReadStatus::kWouldWait: return SourceRead::kWouldWait;
     case platform::ReadStatus::kFailed: break;
@@ -22,14 +17,11 @@ SourceRead ReadOpenFile(void* context, uint8_t* into, uint32_t max, uint32_t* co
   return SourceRead::kFailed;
 }
 
-bool WaitForOpenFile(void* context, uint32_t milliseconds) {
-  auto* open = static_cast<OpenFile*>(context);
-  return open->services->wait(open->file, milliseconds);
+bool WaitForFile(void* context, uint32_t milliseconds) {
+  return platform::WaitForBytes(static_cast<platform::File*>(context), milliseconds);
 }
 
-uint32_t ServicesNow(void* context) {
-  return static_cast<const CompareFileServices*>(context)->tick_count();
-}
+uint32_t Now(void*) { return platform::TickCount(); }
 
 struct HostCallback {
   CompareProgressCallback callback;
@@ -39,58 +31,44 @@ int32_t ReportToHost(void* context, int32_t bytes_since_report) {
   return static_cast<HostCallback*>(context)->callback(bytes_since_report);
 }
 
-}  // namespace
-
-const CompareFileServices& PlatformCompareServices() {
-  // clang-format off
-  static constexpr CompareFileServices kPlatform = {
-      platform::AllocateBlock, platform::ReleaseBlock, platform::OpenForSequentialRead,
-      platform::ReadBytes,     platform::WaitForBytes, platform::CloseFile,
-      platform::TickCount,
-  };
-  // clang-format on
-  return kPlatform;
-}
-
-int32_t CompareFilesWith(const CompareFileServices& services, CompareProgressCallback progress,
-                         int32_t compare_index, const char16_t* first, const char16_t* second) {
-  if (compare_index != TextCompareIndex) return CompareUnsupported;
-
-  void* const first_buffer = services.allocate(kCompareBufferBytes);
-  if (first_buffer == nullptr) return CompareFileError;
-  void* const second_buffer = services.allocate(kCompareBufferBytes);
-  if (second_buffer == nullptr) {
-    services.release(first_buffer);
-    return CompareFileError;
-  }
-  OpenFile first_file = {&services, services.open(first)};
-  if (first_file.file == nullptr) {
-    services.release(first_buffer);
-    services.release(second_buffer);
-    return CompareFileError;
-  }
-  OpenFile second_file = {&services, services.open(second)};
-  if (second_file.file == nullptr) {
-    services.close(first_file.file);
-    services.release(first_buffer);
-    services.release(second_buffer);
-    return CompareFileError;
-  }
-
+// The comparison of two open files into two buffers.
+int32_t CompareOpenFiles(CompareProgressCallback progress, platform::File* first, platform::File* second,
+                         void* first_buffer, void* second_buffer) {
   HostCallback host = {progress};
   const CompareSeam seam = {
-      {&first_file, ReadOpenFile, WaitForOpenFile},
-      {&second_file, ReadOpenFile, WaitForOpenFile},
-      {const_cast<CompareFileServices*>(&services), ServicesNow},
+      {first, ReadFromFile, WaitForFile},
+      {second, ReadFromFile, WaitForFile},
+      {nullptr, Now},
       {&host, progress != nullptr ? ReportToHost : nullptr},
   };
-  const int32_t result = CompareTextStreams(seam, static_cast<uint8_t*>(first_buffer),
-                                            static_cast<uint8_t*>(second_buffer));
+  return CompareTextStreams(seam, static_cast<uint8_t*>(first_buffer), static_cast<uint8_t*>(second_buffer));
+}
 
-  services.close(first_file.file);
-  services.close(second_file.file);
-  services.release(first_buffer);
-  services.release(second_buffer);
+}  // namespace
+
+int32_t CompareFilesAsText(CompareProgressCallback progress, int32_t compare_index, const char16_t* first,
+                           const char16_t* second) {
+  if (compare_index != TextCompareIndex) return CompareUnsupported;
+
+  // Each step that takes something gives it back on the way out, in the reverse order of taking.
+  int32_t result = CompareFileError;
+  if (void* const first_buffer = platform::AllocateBlock(kCompareBufferBytes)) {
+    if (void* const second_buffer = platform::AllocateBlock(kCompareBufferBytes)) {
+      if (platform::File* const first_file = platform::OpenForSequentialRead(first)) {
+        if (platform::File* const second_file = platform::OpenForSequentialRead(second)) {
+          result = CompareOpenFiles(progress, first_file, second_file, first_buffer, second_buffer);
+          platform::CloseFile(first_file);
+          platform::CloseFile(second_file);
+        } else {
+          platform::CloseFile(first_file);
+        }
+      }
+      platform::ReleaseBlock(first_buffer);
+      platform::ReleaseBlock(second_buffer);
+    } else {
+      platform::ReleaseBlock(first_buffer);
+    }
+  }
   return result;
 }
 

@@ -42,7 +42,6 @@ class BlockArray {
   }
   // Counts `count` more items, written by the caller into the room Reserve made.
   void Grow(size_t count) { size_ += count; }
-  void Truncate(size_t size) { size_ = size; }
   // Hands over a block of exactly size() items (null for none) and empties the array; false when
   // no such block can be had, and the array keeps its own.
   bool ReleaseExact(T** out) {
@@ -61,13 +60,6 @@ class BlockArray {
     size_ = capacity_ = 0;
     *out = items;
     return true;
-  }
-  // Hands the block over; the array is empty after.
-  T* Release() {
-    T* items = items_;
-    items_ = nullptr;
-    size_ = capacity_ = 0;
-    return items;
   }
 
  private:

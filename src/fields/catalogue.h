@@ -39,10 +39,7 @@ enum Field : int32_t {
 };
 static_assert(kRawCompanion + 1 == FieldCount);
 
-// Bit 1 marks the fields the host may change; mask 14 holds a code for the host.
-inline constexpr int32_t kEditable = 1;
-inline constexpr int32_t kHostCodeMask = 14;
-
+// The flag words of the rows are built of Editable and the codes of HostCodeMask (persianfields.h).
 struct FieldDescriptor {
   const char* name;
   int32_t type;

@@ -82,8 +82,6 @@ class SnapshotRef {
   const FolderSnapshot& operator*() const { return *snapshot_; }
   const FolderSnapshot* operator->() const { return snapshot_; }
   const FolderSnapshot* get() const { return snapshot_; }
-  // Hands the reference over to the caller.
-  const FolderSnapshot* release() { return std::exchange(snapshot_, nullptr); }
 
  private:
   const FolderSnapshot* snapshot_ = nullptr;

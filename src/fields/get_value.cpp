@@ -53,6 +53,9 @@ int32_t MinimumBytes(int32_t type) {
   }
 }
 
+// Copies `v` into the value buffer, whose capacity the caller has checked against the field's
+// layout, and returns `type`: the field type that the value call then answers with, so that each
+// field's case ends in one `return Store(...)`.
 template <typename T>
 int32_t Store(void* value, const T& v, int32_t type) {
   std::memcpy(value, &v, sizeof v);

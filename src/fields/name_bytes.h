@@ -64,7 +64,6 @@ inline size_t WriteRecordHeader(size_t length, bool second, uint8_t* out) {
 }
 // The most a header takes: lengths stay below 2^14 / 2 bytes.
 inline constexpr size_t kMaxRecordHeader = 2;
-inline constexpr size_t kMaxRecordLength = 0x1FFF;
 
 // The text of the record at `offset`, and whether a second text follows it.
 inline ByteText ReadRecord(const uint8_t* texts, uint32_t offset, bool* second = nullptr) {

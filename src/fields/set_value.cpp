@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "calendar/solar_hijri.h"
 #include "fields/catalogue.h"
 #include "persianfields.h"

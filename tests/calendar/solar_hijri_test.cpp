@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calendar/gregorian.h"
+#include "solar_hijri_reference.h"
 
 namespace pf {
 namespace {
@@ -38,42 +39,10 @@ std::string Show(const SolarHijriDate& date) {
          std::to_string(date.day);
 }
 
-// The conversion as its steps read, loops included, keeping the counts between the steps. The
-// library computes the same without loops (and in unsigned arithmetic from 1601 on); this is the
-// yardstick it is held to.
-struct ReferenceTrace {
-  int32_t d, e, c, r6, r7, r8;
-  SolarHijriDate date;
-};
-
-ReferenceTrace ReferenceConvert(const SYSTEMTIME& record) {
-  static const int32_t kGregorian[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  static const int32_t kSolar[12] = {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 29};
-  ReferenceTrace t{};
-  const int32_t year = record.wYear;
-  const int32_t g = year - 1600;
-  int32_t d = 365 * g + (year - 1597) / 4 - (year - 1501) / 100 + (year - 1201) / 400;
-  for (int32_t m = 1; m < record.wMonth && m <= 12; ++m) d += kGregorian[m - 1];  // past 12: all
-  const bool leap = (g % 4 == 0 && g % 100 != 0) || g % 400 == 0;
-  if (record.wMonth > 2 && leap) d += 1;
-  t.d = d;
-  t.e = d + record.wDay - 80;
-  t.c = t.e / 12053;
-  int32_t r = t.e % 12053;
-  t.r6 = r;
-  int32_t solar_year = 979 + 33 * t.c + 4 * (r / 1461);
-  r = r % 1461;
-  t.r7 = r;
-  if (r >= 366) {
-    solar_year += (r - 1) / 365;
-    r = (r - 1) % 365;
-  }
-  t.r8 = r;
-  int32_t i = 0;
-  while (i < 11 && r >= kSolar[i]) r -= kSolar[i++];
-  t.date = {static_cast<uint16_t>(solar_year), static_cast<uint16_t>(i + 1),
-            static_cast<uint16_t>(r + 1)};
-  return t;
+// The conversion as its steps read (tests/reference): the library computes the same without loops
+// (and in unsigned arithmetic from 1601 on); this is the yardstick it is held to.
+test::SolarHijriSteps ReferenceConvert(const SYSTEMTIME& record) {
+  return test::SolarHijriByTheSteps(record.wYear, record.wMonth, record.wDay);
 }
 
 bool Same(const SolarHijriDate& a, const SolarHijriDate& b) {
@@ -101,7 +70,7 @@ const WorkedCase kWorked[] = {
 TEST(GregorianToSolarHijri, WorkedExamples) {
   for (const WorkedCase& w : kWorked) {
     SCOPED_TRACE(std::to_string(w.year) + "-" + std::to_string(w.month) + "-" + std::to_string(w.day));
-    const ReferenceTrace t = ReferenceConvert(Record(w.year, w.month, w.day));
+    const test::SolarHijriSteps t = ReferenceConvert(Record(w.year, w.month, w.day));
     EXPECT_EQ(t.d, w.d);
     EXPECT_EQ(t.e, w.e);
     EXPECT_EQ(t.c, w.c);

@@ -1,16 +1,11 @@
 // "Compare as text" as the host calls it, through the real export table of the loaded library
-// (the DLL under Wine), and the set-up and clean-up of a comparison over fake services.
-#include "compare/compare_files.h"
-
+// (the DLL under Wine). The set-up and clean-up over the stand-in platform are
+// compare_files_seam_test.cpp's.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "compare/text_compare.h"
 #include "compare_cases.h"
 #include "compare_files_os.h"
 #include "test_support.h"
@@ -186,168 +181,6 @@ TEST_F(CompareExportTest, APipeWithASlowWriterIsComparedToTheEnd) {
     EXPECT_EQ(Compare(pipe, crlf), row.expected);
     EXPECT_LE(g_reported, static_cast<int64_t>(row.bytes.size()));
   }
-}
-
-// ---- Set-up and clean-up over fake services -------------------------------------------------
-
-// The fake system: two files by name, a log of every call, and a step that fails on demand.
-struct FakeSystem {
-  std::map<std::u16string, std::string> files;
-  std::string log;
-  int allocations = 0;
-  int fail_allocation = -1;  // 0-based
-  std::u16string fail_open;  // this path does not open
-  int fail_read = -1;        // the n-th read over both files, 0-based
-  int reads = 0;
-  uint32_t clock = 0;
-  uint32_t clock_step = 0;
-  std::vector<void*> live_blocks;
-};
-FakeSystem* g_fake = nullptr;
-
-struct FakeFile {
-  std::string name;
-  const std::string* data;
-  size_t offset;
-};
-
-void* FakeAllocate(size_t bytes) {
-  const int index = g_fake->allocations++;
-  g_fake->log += "alloc" + std::to_string(index) + " ";
-  if (bytes != kCompareBufferBytes) g_fake->log += "(bad size) ";
-  if (index == g_fake->fail_allocation) return nullptr;
-  void* block = std::malloc(bytes);
-  g_fake->live_blocks.push_back(block);
-  return block;
-}
-void FakeRelease(void* block) {
-  for (size_t k = 0; k < g_fake->live_blocks.size(); ++k) {
-    if (g_fake->live_blocks[k] == block) {
-      g_fake->log += "release" + std::to_string(k) + " ";
-      g_fake->live_blocks[k] = nullptr;
-    }
-  }
-  std::free(block);
-}
-platform::File* FakeOpen(const char16_t* path) {
-  const std::u16string name(path);
-  g_fake->log += "open:" + test::U8(name) + " ";
-  const auto it = g_fake->files.find(name);
-  if (name == g_fake->fail_open || it == g_fake->files.end()) return nullptr;
-  return reinterpret_cast<platform::File*>(new FakeFile{test::U8(name), &it->second, 0});
-}
-platform::ReadStatus FakeRead(platform::File* file, void* into, uint32_t max, uint32_t* count) {
-  auto* f = reinterpret_cast<FakeFile*>(file);
-  if (g_fake->reads++ == g_fake->fail_read) {
-    g_fake->log += "failread:" + f->name + " ";
-    return platform::ReadStatus::kFailed;
-  }
-  const size_t n = std::min<size_t>(max, f->data->size() - f->offset);
-  std::memcpy(into, f->data->data() + f->offset, n);
-  f->offset += n;
-  *count = static_cast<uint32_t>(n);
-  return platform::ReadStatus::kRead;
-}
-bool FakeWait(platform::File*, uint32_t) {
-  g_fake->log += "wait ";
-  return true;
-}
-void FakeClose(platform::File* file) {
-  auto* f = reinterpret_cast<FakeFile*>(file);
-  g_fake->log += "close:" + f->name + " ";
-  delete f;
-}
-uint32_t FakeTicks() {
-  if (g_fake->log.find("tick") == std::string::npos) g_fake->log += "tick ";
-  const uint32_t now = g_fake->clock;
-  g_fake->clock += g_fake->clock_step;
-  return now;
-}
-constexpr CompareFileServices kFake = {FakeAllocate, FakeRelease, FakeOpen, FakeRead,
-                                       FakeWait, FakeClose, FakeTicks};
-
-int32_t g_reports = 0;
-int32_t AbortingCallback(int32_t) {
-  ++g_reports;
-  return 1;
-}
-
-class CompareSetupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_fake = &fake_;
-    fake_.files[u"a"] = test::MakeText(400000, "\n", 5);  // a few pieces
-    fake_.files[u"b"] = test::ReplaceLineEnds(fake_.files[u"a"], "\r\n");
-  }
-  void TearDown() override { g_fake = nullptr; }
-  int32_t Run(CompareProgressCallback callback = nullptr, int32_t index = TextCompareIndex) {
-    return CompareFilesWith(kFake, callback, index, u"a", u"b");
-  }
-  FakeSystem fake_;
-};
-
-// Each row: what fails, the result, and the whole log (reads aside).
-TEST_F(CompareSetupTest, SetUpAndCleanUpInTheirOrder) {
-  struct Row {
-    const char* name;
-    int fail_allocation;
-    const char16_t* fail_open;
-    int32_t expected;
-    const char* log;
-  };
-  const Row rows[] = {
-      {"Success", -1, u"", CompareEqualText,
-       "alloc0 alloc1 open:a open:b tick close:a close:b release0 release1 "},
-      {"FirstBuffer", 0, u"", CompareFileError, "alloc0 "},
-      {"SecondBuffer", 1, u"", CompareFileError, "alloc0 alloc1 release0 "},
-      {"FirstFile", -1, u"a", CompareFileError, "alloc0 alloc1 open:a release0 release1 "},
-      {"SecondFile", -1, u"b", CompareFileError,
-       "alloc0 alloc1 open:a open:b close:a release0 release1 "},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    fake_ = FakeSystem();
-    SetUp();
-    fake_.fail_allocation = row.fail_allocation;
-    fake_.fail_open = row.fail_open;
-    EXPECT_EQ(Run(), row.expected);
-    EXPECT_EQ(fake_.log, row.log);
-  }
-}
-
-TEST_F(CompareSetupTest, AnotherIndexTouchesNothing) {
-  EXPECT_EQ(Run(nullptr, TextCompareIndex + 1), CompareUnsupported);
-  EXPECT_EQ(Run(nullptr, TextCompareIndex - 1), CompareUnsupported);
-  EXPECT_EQ(fake_.log, "");
-}
-
-// A read that fails, on either file and in either pass, gives 0, and both files are closed and
-// both buffers released, in order.
-TEST_F(CompareSetupTest, AFailedReadClosesBothFiles) {
-  for (int at = 0; at < 8; ++at) {
-    SCOPED_TRACE(at);
-    fake_ = FakeSystem();
-    SetUp();
-    fake_.fail_read = at;
-    EXPECT_EQ(Run(), CompareDifferent);
-    const std::string log = fake_.log;
-    const std::string failed = at % 2 == 0 ? "failread:a " : "failread:b ";
-    EXPECT_TRUE(log.ends_with(failed + "close:a close:b release0 release1 ")) << log;
-  }
-}
-
-// The host's callback is called, and its answer aborts: the clock of the fake jumps.
-TEST_F(CompareSetupTest, TheHostCallbackCanAbort) {
-  fake_.clock_step = 501;
-  g_reports = 0;
-  EXPECT_EQ(Run(AbortingCallback), CompareAborted);
-  EXPECT_EQ(g_reports, 1);
-  EXPECT_TRUE(fake_.log.ends_with("tick close:a close:b release0 release1 ")) << fake_.log;
-  // Without a callback the same clock makes no report and the comparison runs to its end.
-  fake_ = FakeSystem();
-  SetUp();
-  fake_.clock_step = 501;
-  EXPECT_EQ(Run(nullptr), CompareEqualText);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(Catalogue, FlagWordsCombineToFifteen) {
   for (int i = 0; i < FieldCount; ++i) all |= Plugin().GetSupportedFieldFlags(i);
   EXPECT_EQ(all, 15);
   // Editable exactly on fields 1 to 7.
-  for (int i = 0; i < FieldCount; ++i) EXPECT_EQ(Plugin().GetSupportedFieldFlags(i) & kEditable, i >= 1 && i <= 7) << i;
+  for (int i = 0; i < FieldCount; ++i) EXPECT_EQ(Plugin().GetSupportedFieldFlags(i) & Editable, i >= 1 && i <= 7) << i;
 }
 
 TEST(Catalogue, ZeroOrNegativeSizeWritesNothing) {

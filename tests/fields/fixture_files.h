@@ -1,9 +1,11 @@
-// What the field tests need beyond the shared support: attribute bits, links, file sizes and the
-// PE fixtures that the build makes. One implementation per platform.
+// What the field tests need beyond the shared support: attribute bits, links, file sizes and our
+// own DLL; the PE fixtures are tests/windows/'s (pe_fixtures.h). One implementation per platform.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "pe_fixtures.h"
 
 namespace pf::test {
 
@@ -16,9 +18,6 @@ bool ClearArchiveBit(const std::string& path);
 bool MakeSymbolicLink(const std::string& target, const std::string& link, bool to_folder);
 // Sets the file's size, growing it without writing (sparse where the file system can).
 bool SetFileSize(const std::string& path, uint64_t size);
-
-// The folder of the PE fixtures beside the test program, with a trailing separator.
-std::string FixtureFolder();
 
 // The Windows build of our own plug-in: in the Windows build the DLL beside the test program; in
 // the Linux build the one that the mingw-release preset left in the same source tree (the build

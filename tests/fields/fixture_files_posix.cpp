@@ -17,8 +17,6 @@ bool SetFileSize(const std::string& path, uint64_t size) {
   return truncate(path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
-std::string FixtureFolder() { return host::ProgramFolder() + "fields_fixtures/"; }
-
 std::string OwnWindowsLibrary() { return PF_WINDOWS_DLL; }
 
 }  // namespace pf::test

@@ -51,8 +51,6 @@ bool SetFileSize(const std::string& path, uint64_t size) {
   return ok;
 }
 
-std::string FixtureFolder() { return host::ProgramFolder() + "fields_fixtures\\"; }
-
 std::string OwnWindowsLibrary() { return host::ProgramFolder() + host::PluginFileName(); }
 
 }  // namespace pf::test

@@ -45,7 +45,7 @@ class BufferBounds : public ::testing::Test {
     folder_ = test::U16(dir_.Join("folder"));
     ASSERT_TRUE(test::MakeDir(dir_.Join("folder")));
     if (test::MakeSymbolicLink(dir_.Join("folder"), dir_.Join("link"), true)) link_ = test::U16(dir_.Join("link"));
-    const std::string fixture = test::FixtureFolder() + "version_6_65535_7_8.dll";
+    const std::string fixture = test::PeFixtureFolder() + "version_6_65535_7_8.dll";
     if (test::Exists(fixture)) version_ = test::U16(fixture);
   }
   test::TempDir dir_;

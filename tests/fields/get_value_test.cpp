@@ -13,7 +13,7 @@
 #include "calendar/solar_hijri.h"
 #include "field_test_util.h"
 #include "fixture_files.h"
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "test_support.h"
 
 namespace pf {
@@ -450,11 +450,11 @@ TEST_F(FieldValues, VersionResourceOfFixtureLibraries) {
       {"version_1_2_3_4.dll", u"1.2.3.4", 1.2},
       {"version_6_65535_7_8.dll", u"6.65535.7.8", 6.65535},
   };
-  if (!test::Exists(test::FixtureFolder() + cases[0].file))
+  if (!test::Exists(test::PeFixtureFolder() + cases[0].file))
     GTEST_SKIP() << "no PE fixtures: the build found no mingw windres and gcc";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string path = test::FixtureFolder() + c.file;
+    const std::string path = test::PeFixtureFolder() + c.file;
     ValueBuffer text, number, short_text;
     ASSERT_EQ(GetValue(path, 17, &text), WideString);
     EXPECT_EQ(text.Wide(), c.text);
@@ -466,7 +466,7 @@ TEST_F(FieldValues, VersionResourceOfFixtureLibraries) {
   }
   // 6.10 and 6.1 give the same number.
   ValueBuffer ten;
-  ASSERT_EQ(GetValue(test::FixtureFolder() + "version_6_10_0_0.dll", 18, &ten), NumericFloat);
+  ASSERT_EQ(GetValue(test::PeFixtureFolder() + "version_6_10_0_0.dll", 18, &ten), NumericFloat);
   EXPECT_EQ(ten.As<double>(), 6.0 + 0.1);
 }
 
@@ -484,9 +484,9 @@ TEST_F(FieldValues, OwnLibraryCarriesTheProjectVersion) {
 }
 
 TEST_F(FieldValues, NoVersionResourceLeavesTheBufferAlone) {
-  const std::string no_version = test::FixtureFolder() + "no_version.dll";
+  const std::string no_version = test::PeFixtureFolder() + "no_version.dll";
   if (!test::Exists(no_version)) GTEST_SKIP() << "no PE fixtures: the build found no mingw windres and gcc";
-  const std::string image = test::ReadFile(test::FixtureFolder() + "version_1_2_3_4.dll");
+  const std::string image = test::ReadFile(test::PeFixtureFolder() + "version_1_2_3_4.dll");
   ASSERT_GT(image.size(), 1024u);
   std::vector<std::string> paths = {no_version, Make("text.txt", "MZ but no image"), Folder("folder.dll"),
                                     Make("empty.dll", "")};

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "field_test_util.h"
 #include "test_support.h"
 

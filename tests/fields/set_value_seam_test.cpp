@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "fake_platform.h"
 #include "fields/catalogue.h"
 #include "fields/set_value.h"

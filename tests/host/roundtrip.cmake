@@ -1,6 +1,7 @@
 # Drives the console host through the real plug-in as a user would: sets a date (Gregorian and
 # Solar Hijri) and a time, reads them back in a table, and compares texts with other line ends.
-#   PROGRAM, EMULATOR as in expect.cmake; WORK a scratch folder, made afresh
+#   PROGRAM, EMULATOR as in expect.cmake; WORK a scratch folder, made afresh; WINDOWS true for the
+#   Windows build
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/نامه‌ها")
 file(WRITE "${WORK}/lf.txt" "one\ntwo\n")
@@ -31,6 +32,15 @@ run(2 "no such Solar Hijri date" set writedate --persian 1404-12-30 "${WORK}/lf.
 run(0 "writedate is now 1404/01/01" set writedate 1404-01-01 "${WORK}/other.txt")
 run(2 "no such Solar Hijri date" set writedate 1404-12-30 "${WORK}/other.txt")
 run(2 "between the years 1601 and 30827" set writedate --gregorian 1404-01-01 "${WORK}/other.txt")
+# The date as the Persian column shows it: Persian (or Arabic-Indic) digits, "/" between them.
+run(0 "writedate is now 1403/01/01" set writedate ۱۴۰۳/۰۱/۰۱ "${WORK}/other.txt")
+run(0 "writedate is now 1404/01/01" set writedate ١٤٠٤/٠١/٠١ "${WORK}/other.txt")
+run(0 "writetime is now 07:08:09" set writetime ۷:۰۸:۰۹ "${WORK}/other.txt")
+# Linux keeps no creation time that a program can set, and the host says so.
+if(NOT WINDOWS)
+  run(2 "cannot change creationdate of .*other.txt: this system cannot set a creation time\n$"
+      set creationdate 1404-01-01 "${WORK}/other.txt")
+endif()
 
 # Names outside ASCII reach the plug-in and come back intact.
 run(0 "سلام.txt +file" show -f "file type" "${WORK}/نامه‌ها")

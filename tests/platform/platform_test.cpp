@@ -1,6 +1,6 @@
 // The platform seam on each side: local time, directory entries, folder searches, folder stamps
 // and listings, narrow lengths and sequential reads. (Stamps to calendar records and back:
-// tests/calendar/civil_time_test.cpp.)
+// tests/calendar/file_time_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "platform/platform.h"
 #include "platform/stamp_tick.h"
 #include "test_support.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "persianfields.h"
 #include "special_files.h"
 #include "test_support.h"

@@ -16,7 +16,7 @@
 #include "fake_platform.h"
 #include "fields/snapshot_cache.h"
 #include "persianfields.h"
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 
 namespace pf {
 namespace {

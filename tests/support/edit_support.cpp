@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "calendar/file_time.h"
 #include "calendar/gregorian.h"
 
 namespace pf::test {
@@ -17,7 +18,7 @@ struct KnownZone {
 };
 const KnownZone kKnownZones[] = {
     {"UTC", 0},
-    {"Asia/Tehran", 3 * 3600 + 30 * 60},  // +03:30 since 2022, no daylight saving
+    {"Asia/Tehran", 3 * 3600 + 30 * 60},  // +03:30 since 2023, no daylight saving
 };
 
 }  // namespace
@@ -37,15 +38,14 @@ bool ZoneOffsetSeconds(int64_t* offset) {
 uint64_t LocalTicks(int64_t offset_seconds, int year, int month, int day, int hour, int minute,
                     int second, int ms) {
   const uint64_t as_if_utc = UtcTicks(year, month, day, hour, minute, second, ms);
-  const int64_t local_seconds = static_cast<int64_t>(as_if_utc / 10'000'000) - 11'644'473'600;
-  return as_if_utc - static_cast<uint64_t>(LibraryOffsetAt(local_seconds, offset_seconds) * 10'000'000);
+  const int64_t local_seconds = static_cast<int64_t>(as_if_utc) / kTicksPerSecond - kUnixEpochSeconds;
+  return as_if_utc - static_cast<uint64_t>(LibraryOffsetAt(local_seconds, offset_seconds) * kTicksPerSecond);
 }
 
 std::string DescribeTicks(uint64_t ticks) {
   const int64_t t = static_cast<int64_t>(ticks);
-  const int64_t per_day = 86'400LL * 10'000'000;
-  const CivilDate date = CivilFromDays(t / per_day - 134'774);
-  int64_t rest = t % per_day;
+  const GregorianDate date = CivilFromDays(t / kTicksPerDay - kDaysFrom1601To1970);
+  int64_t rest = t % kTicksPerDay;
   char text[80];
   std::snprintf(text, sizeof text, "%04" PRId64 "-%02d-%02d %02d:%02d:%02d.%03d +%d ticks UTC",
                 date.year, date.month, date.day, static_cast<int>(rest / 36'000'000'000LL),

@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "fields/snapshot_cache.h"
 #include "platform/platform.h"
 
@@ -25,7 +25,9 @@ struct State {
   uint32_t clock = 0;
   uint32_t clock_step = 0;
   int64_t offset_seconds = 0;
-  std::set<const void*> files, searches, blocks;
+  std::set<const void*> files, searches;
+  std::map<const void*, int> blocks;  // each live block's number, in the order of allocation
+  int blocks_allocated = 0;
   std::optional<FakeEntry> fallback;
   std::function<FileStamp(FileStamp)> keeper;
   uint64_t file_clock = 0;
@@ -42,6 +44,16 @@ State& S() {
 void Note(std::string_view function) {
   S().log.calls.push_back(function);
   if (S().hook) S().hook(function);
+}
+
+// Logs a call of a sequential read with what it was given.
+void NoteRead(std::string_view function, std::string_view what) {
+  S().log.reads.push_back(std::string(function) + " " + std::string(what));
+}
+std::string Ascii(const std::u16string& path) {
+  std::string out;
+  for (const char16_t unit : path) out += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return out;
 }
 
 // Counts the call and tells whether the schedule makes it fail.
@@ -99,6 +111,7 @@ void Reset() {
   s.files.clear();
   s.searches.clear();
   s.blocks.clear();
+  s.blocks_allocated = 0;
   s.fallback.reset();
   s.keeper = nullptr;
   s.file_clock = 0;
@@ -148,8 +161,10 @@ const CallLog& Log() { return S().log; }
 
 namespace pf::platform {
 
+using fake::Ascii;
 using fake::Fails;
 using fake::Note;
+using fake::NoteRead;
 using fake::Op;
 using fake::S;
 
@@ -382,6 +397,7 @@ bool WriteStamp(File* file, StampKind kind, FileStamp stamp) {
 
 File* OpenForSequentialRead(const char16_t* path) {
   Note("OpenForSequentialRead");
+  NoteRead("OpenForSequentialRead", Ascii(path));
   if (Fails(Op::kOpenForRead)) return nullptr;
   const fake::FakeEntry* entry = fake::FindFake(path);
   if (entry == nullptr || (entry->info.attributes & kAttrDirectory)) return nullptr;
@@ -390,7 +406,11 @@ File* OpenForSequentialRead(const char16_t* path) {
 
 ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
   Note("ReadBytes");
-  if (Fails(Op::kReadBytes)) return ReadStatus::kFailed;
+  NoteRead("ReadBytes", Ascii(file->path));
+  if (Fails(Op::kReadBytes)) {
+    S().log.reads.back() += " failed";
+    return ReadStatus::kFailed;
+  }
   const fake::FakeEntry* entry = EntryOf(file);
   if (entry == nullptr || file->for_edit) return ReadStatus::kFailed;
   const size_t left = entry->content.size() - std::min(file->position, entry->content.size());
@@ -403,13 +423,17 @@ ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
 }
 
 // The fake's files are all in memory: a read never waits.
-bool WaitForBytes(File*, uint32_t) {
+bool WaitForBytes(File* file, uint32_t) {
   Note("WaitForBytes");
+  NoteRead("WaitForBytes", Ascii(file->path));
   return true;
 }
 
 void CloseFile(File* file) {
   Note("CloseFile");
+  std::string what = file == nullptr ? "null" : "?";
+  if (file != nullptr && S().files.count(file) != 0) what = Ascii(file->path);
+  NoteRead("CloseFile", what);
   if (file == nullptr) return;
   if (S().files.erase(file) == 0) {
     ++S().counters.closes_of_unknown;
@@ -421,21 +445,32 @@ void CloseFile(File* file) {
 
 void* AllocateBlock(size_t bytes) {
   Note("AllocateBlock");
-  if (Fails(Op::kAllocate)) return nullptr;
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block == nullptr) return nullptr;
+  void* block = Fails(Op::kAllocate) ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
+  if (block == nullptr) {
+    NoteRead("AllocateBlock", std::to_string(bytes));
+    return nullptr;
+  }
+  const int number = S().blocks_allocated++;
+  NoteRead("AllocateBlock", std::to_string(bytes) + " #" + std::to_string(number));
   ++S().counters.live_blocks;
-  S().blocks.insert(block);
+  S().blocks[block] = number;
   return block;
 }
 
 void ReleaseBlock(void* block) {
   Note("ReleaseBlock");
-  if (block == nullptr) return;
-  if (S().blocks.erase(block) == 0) {
+  if (block == nullptr) {
+    NoteRead("ReleaseBlock", "null");
+    return;
+  }
+  const auto it = S().blocks.find(block);
+  if (it == S().blocks.end()) {
+    NoteRead("ReleaseBlock", "?");
     ++S().counters.closes_of_unknown;
     return;
   }
+  NoteRead("ReleaseBlock", "#" + std::to_string(it->second));
+  S().blocks.erase(it);
   --S().counters.live_blocks;
   std::free(block);
 }

@@ -95,6 +95,13 @@ const Counters& Count();
 // were given.
 struct CallLog {
   std::vector<std::string_view> calls;
+  // The calls of a sequential read with what each one was given, one entry for each of their
+  // entries in `calls`: "AllocateBlock 65536 #0" (the size, and the block's number in the order of
+  // allocation, from 0; a failed allocation numbers none), "ReleaseBlock #0", and
+  // "OpenForSequentialRead /d/a", "ReadBytes /d/a", "WaitForBytes /d/a", "CloseFile /d/a" with the
+  // path in ASCII ('?' for other units), "ReadBytes /d/a failed" for a read made to fail. A null
+  // block or file is "null", one never handed out "?".
+  std::vector<std::string> reads;
   SYSTEMTIME last_local_to_stamp{};
   FileStamp last_written{0};
 };

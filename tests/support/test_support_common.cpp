@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "calendar/gregorian.h"
 #include "fields/random.h"
 #include "test_support.h"

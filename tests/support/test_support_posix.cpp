@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "test_support.h"
 
 namespace pf::test {

@@ -6,15 +6,11 @@
 #include <string>
 
 #include "test_support.h"
+#include "utf_win32.h"
 
 namespace pf::test {
 
 namespace {
-
-std::wstring W(const std::string& utf8) {
-  const std::u16string u = U16(utf8);
-  return std::wstring(u.begin(), u.end());
-}
 
 bool RemoveTree(const std::wstring& path) {
   bool ok = true;
@@ -38,7 +34,7 @@ bool RemoveTree(const std::wstring& path) {
 }
 
 HANDLE OpenForAttributes(const std::string& path, DWORD access) {
-  return CreateFileW(W(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  return CreateFileW(host::Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -76,7 +72,7 @@ TempDir::~TempDir() {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(host::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + path);
   DWORD written = 0;
   const BOOL ok = bytes.empty() || ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -85,7 +81,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadFile(const std::string& path) {
-  HANDLE file = CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE file = CreateFileW(host::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   std::string all;
@@ -96,13 +92,13 @@ std::string ReadFile(const std::string& path) {
   return all;
 }
 
-bool MakeDir(const std::string& path) { return CreateDirectoryW(W(path).c_str(), nullptr) != 0; }
+bool MakeDir(const std::string& path) { return CreateDirectoryW(host::Wide(path).c_str(), nullptr) != 0; }
 
-bool Exists(const std::string& path) { return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) { return GetFileAttributesW(host::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool Rename(const std::string& from, const std::string& to) { return MoveFileW(W(from).c_str(), W(to).c_str()) != 0; }
+bool Rename(const std::string& from, const std::string& to) { return MoveFileW(host::Wide(from).c_str(), host::Wide(to).c_str()) != 0; }
 
-bool RemoveFile(const std::string& path) { return DeleteFileW(W(path).c_str()) != 0; }
+bool RemoveFile(const std::string& path) { return DeleteFileW(host::Wide(path).c_str()) != 0; }
 
 namespace {
 uint64_t Ticks(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
@@ -111,7 +107,7 @@ FILETIME Ft(uint64_t ticks) { return FILETIME{static_cast<DWORD>(ticks), static_
 
 bool GetStamps(const std::string& path, Stamps* out) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(W(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  if (!GetFileAttributesExW(host::Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
   out->creation = Ticks(data.ftCreationTime);
   out->last_access = Ticks(data.ftLastAccessTime);
   out->last_write = Ticks(data.ftLastWriteTime);
@@ -150,10 +146,10 @@ bool SetStamps(const std::string& path, uint64_t creation, uint64_t last_access,
 }
 
 bool SetReadOnly(const std::string& path, bool read_only) {
-  const DWORD attributes = GetFileAttributesW(W(path).c_str());
+  const DWORD attributes = GetFileAttributesW(host::Wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   const DWORD updated = read_only ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
-  return SetFileAttributesW(W(path).c_str(), updated) != 0;
+  return SetFileAttributesW(host::Wide(path).c_str(), updated) != 0;
 }
 
 bool SetTimeZone(const std::string& /*tz*/) { return false; }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture_files.h"
+#include "pe_fixtures.h"
 #include "windows/pe_version.h"
 #include "test_support.h"
 
@@ -98,7 +98,7 @@ TEST(PeVersion, BuiltImagesOfBothKinds) {
 }
 
 TEST(PeVersion, FixtureLibraries) {
-  const std::string folder = test::FixtureFolder();
+  const std::string folder = test::PeFixtureFolder();
   if (!test::Exists(folder + "no_version.dll")) GTEST_SKIP() << "no PE fixtures: the build found no mingw windres and gcc";
   struct Case {
     const char* file;
@@ -186,7 +186,7 @@ TEST(PeVersion, HostileOffsetsAndSizes) {
 // is allowed, as long as the reader stays inside the bytes.
 TEST(PeVersion, RandomDamageStaysInBounds) {
   std::vector<Bytes> originals = {BuildImage(false, 1, 2, 3, 4), BuildImage(true, 1, 2, 3, 4)};
-  const std::string fixture = test::ReadFile(test::FixtureFolder() + "version_1_2_3_4.dll");
+  const std::string fixture = test::ReadFile(test::PeFixtureFolder() + "version_1_2_3_4.dll");
   if (!fixture.empty()) originals.emplace_back(fixture.begin(), fixture.end());
   std::mt19937 random(20261212);
   int found = 0;
@@ -260,7 +260,7 @@ TEST(PeVersion, AFewReadsOfTheFile) {
       {"version 1 MiB into the resources", SpreadOut(true, 0x10000, 0x100000), 3},
       {"PE32, resources at 4 MiB, version 8 MiB in", SpreadOut(false, 0x400000, 0x800000), 3},
   };
-  const std::string folder = test::FixtureFolder();
+  const std::string folder = test::PeFixtureFolder();
   for (const char* name : {"version_6_10_0_0.dll", "version_1_2_3_4.dll", "version_6_65535_7_8.dll"}) {
     const std::string text = test::ReadFile(folder + name);
     if (!text.empty()) cases.push_back({name, Bytes(text.begin(), text.end()), 4, false});
@@ -280,7 +280,7 @@ TEST(PeVersion, AFewReadsOfTheFile) {
 // answers the same as when every window's read fails and each request is read on its own.
 TEST(PeVersion, WindowsChangeNoAnswer) {
   std::vector<Bytes> originals = {BuildImage(false, 1, 2, 3, 4), SpreadOut(true, 0x2000, 0x3000)};
-  const std::string fixture = test::ReadFile(test::FixtureFolder() + "version_1_2_3_4.dll");
+  const std::string fixture = test::ReadFile(test::PeFixtureFolder() + "version_1_2_3_4.dll");
   if (!fixture.empty()) originals.emplace_back(fixture.begin(), fixture.end());
   std::mt19937 random(20261213);
   int found = 0;

@@ -19,6 +19,10 @@ namespace {
 
 // The progress bar of a comparison. The plug-in reports the bytes of the first file read since its
 // previous report, at most twice a second; the bar adds them up against the file's size.
+//
+// A global, because the interface's progress callback carries no context: one count in, one
+// answer out (CompareProgressCallback). What it draws with must be reachable without a pointer
+// from the caller; the host runs one comparison at a time and sets it up afresh before each.
 struct Progress {
   bool draw = false;
   uint64_t total = 0;
@@ -64,7 +68,7 @@ int64_t PluginFileSize(const PluginApi& api, const Catalogue& catalogue, const s
   const Field* size = FindField(catalogue, "size");
   if (size == nullptr || size->type != Numeric64) return -1;
   ValueBuffer buffer = {};
-  if (api.GetValueW(path.c_str(), size->index, 0, buffer.units, kValueUnits, 0) != Numeric64) return -1;
+  if (api.GetValueW(path.c_str(), size->index, 0, buffer.units, kValueBytes, 0) != Numeric64) return -1;
   int64_t bytes;
   std::memcpy(&bytes, buffer.units, sizeof bytes);
   return bytes;

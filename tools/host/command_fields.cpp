@@ -12,10 +12,9 @@ namespace pf::host {
 int ListCatalogue(const Catalogue& catalogue) {
   std::vector<Row> rows;
   for (const Field& field : catalogue.fields) {
-    // Bit 1 marks the fields a set call accepts; bits 2 to 8 carry a code for the host.
     std::string flags = std::to_string(field.flags);
-    if ((field.flags & 1) != 0) flags += " editable";
-    if ((field.flags & 14) != 0) flags += " code " + std::to_string(field.flags & 14);
+    if ((field.flags & Editable) != 0) flags += " editable";
+    if ((field.flags & HostCodeMask) != 0) flags += " code " + std::to_string(field.flags & HostCodeMask);
     // clang-format off
     const char* sort = field.sort_order == 1 ? "ascending" : field.sort_order == -1 ? "descending" : "none";
     // clang-format on

@@ -1,9 +1,9 @@
 // `pfhost set`: a date or a time of day of files, typed in the Solar Hijri or the Gregorian
-// calendar, written through the plug-in's edit export.
+// calendar, in ASCII, Persian or Arabic-Indic digits, written through the plug-in's edit export.
 #include <string>
 #include <vector>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "calendar/gregorian.h"
 #include "calendar/solar_hijri.h"
 #include "commands.h"
@@ -23,8 +23,14 @@ namespace {
 enum class Calendar { kByYear, kSolarHijri, kGregorian };
 // clang-format on
 
+// The record of the plug-in's edit for a typed date. The plug-in reads years up to 1600 as Solar
+// Hijri, the dates its columns show, and converts them itself: such a date goes to it as typed.
+// The host only checks that it exists and lies where a stamp can, so that a date the plug-in would
+// refuse gets a message of its own before any file is touched. A Solar Hijri year past 1600
+// (--persian, Gregorian 2222-03-21 on) would read as Gregorian there: that one alone goes as its
+// Gregorian date.
 bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::string* error) {
-  const std::vector<std::string> parts = Split(text, "-/");
+  const std::vector<std::string> parts = Split(AsciiDigits(text), "-/");
   int32_t year = 0, month = 0, day = 0;
   if (parts.size() != 3 || !ParseInt(parts[0], &year) || !ParseInt(parts[1], &month) ||
       !ParseInt(parts[2], &day)) {
@@ -32,30 +38,30 @@ bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::
     return false;
   }
   const bool persian = calendar == Calendar::kSolarHijri || (calendar == Calendar::kByYear && year < kFirstRecordYear);
+  GregorianDate gregorian{year, month, day};
   if (persian) {
-    GregorianDate gregorian;
     if (!SolarHijriToGregorian(year, month, day, &gregorian)) {
       *error = "no such Solar Hijri date: " + text;
       return false;
     }
-    year = gregorian.year, month = gregorian.month, day = gregorian.day;
-  }
-  // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
-  if (month < 1 || month > 12 || day < 1 || day > GregorianDaysInMonth(year, month)) {
+  } else if (month < 1 || month > 12 || day < 1 || day > GregorianDaysInMonth(year, month)) {
     *error = "no such date: " + text;
     return false;
   }
-  if (year < kFirstRecordYear || year > kLastRecordYear) {
+  // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
+  if (gregorian.year < kFirstRecordYear || gregorian.year > kLastRecordYear) {
     *error = persian ? "a file date must lie between the Solar Hijri 979-10-12 and the Gregorian 30827-12-31: " + text
                      : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
     return false;
   }
+  if (persian && year >= kFirstRecordYear)
+    year = static_cast<int32_t>(gregorian.year), month = gregorian.month, day = gregorian.day;
   *out = DateValue{static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
   return true;
 }
 
 bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
-  const std::vector<std::string> parts = Split(text, ":");
+  const std::vector<std::string> parts = Split(AsciiDigits(text), ":");
   int32_t hour = 0, minute = 0, second = 0;
   const bool ok = (parts.size() == 2 || parts.size() == 3) && ParseInt(parts[0], &hour) &&
                   ParseInt(parts[1], &minute) && (parts.size() == 2 || ParseInt(parts[2], &second));
@@ -84,10 +90,10 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
   if (words.size() < 3) return UsageError("set: give a field, a value and at least one file");
   const Field* field = FindField(catalogue, words[0]);
   if (field == nullptr) return Fail(UnknownFieldMessage(words[0]));
-  if ((field->type != Date && field->type != Time) || (field->flags & 1) == 0) {
+  if ((field->type != Date && field->type != Time) || (field->flags & Editable) == 0) {
     std::string editable;
     for (const Field& f : catalogue.fields)
-      if ((f.type == Date || f.type == Time) && (f.flags & 1) != 0) editable += (editable.empty() ? "" : ", ") + f.name;
+      if ((f.type == Date || f.type == Time) && (f.flags & Editable) != 0) editable += (editable.empty() ? "" : ", ") + f.name;
     return Fail("field '" + field->name + "' is not a date or time that can be set (those are: " + editable + ")");
   }
   if (calendar != Calendar::kByYear && field->type != Date)
@@ -100,6 +106,8 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
                                           : ParseTime(words[1], &time, &error);
   if (!parsed) return Fail(error);
   const void* value = field->type == Date ? static_cast<const void*>(&date) : static_cast<const void*>(&time);
+  // The creation stamp's two fields, by the catalogue's names.
+  const bool creation = field->name.starts_with("creation");
 
   int status = kExitOk;
   for (size_t i = 2; i < words.size(); ++i) {
@@ -117,6 +125,8 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
     const int32_t result = api.SetValueW(path.c_str(), field->index, 0, field->type, value, 0);
     if (result == ResultNoSuchField) {
       status = Fail("the plug-in has no field " + std::to_string(field->index));
+    } else if (result != ResultSetDone && creation && !CanSetCreationTime()) {
+      status = Fail("cannot change " + field->name + " of " + file + ": this system cannot set a creation time");
     } else if (result != ResultSetDone) {
       status = Fail("cannot change " + field->name + " of " + file +
                     " (a folder, read-only, or open in another program?)");

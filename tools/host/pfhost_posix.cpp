@@ -106,6 +106,8 @@ int64_t InputFile::Read(char* buffer, size_t size) {
   return n;
 }
 
+bool CanSetCreationTime() { return false; }
+
 std::string AbsolutePath(const std::string& path) {
   std::string absolute;
   if (!path.empty() && path[0] == '/') {

@@ -58,6 +58,10 @@ class InputFile {
   intptr_t handle_ = -1;  // a descriptor, or a HANDLE (INVALID_HANDLE_VALUE is -1)
 };
 
+// Whether the plug-in of this system can set a file's creation time: Windows keeps one that a
+// program may set; Linux keeps a birth time that no program can set.
+bool CanSetCreationTime();
+
 // `path` made absolute against the current folder, without resolving links, in the form the
 // platform's own programs pass to a plug-in (on Windows a drive path with back slashes).
 std::string AbsolutePath(const std::string& path);

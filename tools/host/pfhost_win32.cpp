@@ -10,21 +10,13 @@
 
 #include "pfhost_system.h"
 #include "system_error.h"
-#include "utf.h"
+#include "utf_win32.h"
 
 namespace pf::host {
 
 namespace {
 
 volatile LONG g_interrupted = 0;
-
-// Windows' wide strings are UTF-16 in wchar_t units; the conversion is the host kit's.
-std::wstring Wide(std::string_view utf8) {
-  const std::u16string utf16 = Utf16(utf8);
-  return std::wstring(utf16.begin(), utf16.end());
-}
-
-std::string Narrow(std::wstring_view wide) { return Utf8(std::u16string(wide.begin(), wide.end())); }
 
 // How writing to a stream went: 0 so far so good, else the error that stopped it.
 DWORD g_write_error[2] = {0, 0};
@@ -144,6 +136,8 @@ int64_t InputFile::Read(char* buffer, size_t size) {
   if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &n, nullptr)) return -1;
   return n;
 }
+
+bool CanSetCreationTime() { return true; }
 
 std::string AbsolutePath(const std::string& path) {
   const std::wstring wide = Wide(path);

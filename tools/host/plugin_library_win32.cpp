@@ -2,19 +2,11 @@
 
 #include "plugin_library.h"
 #include "system_error.h"
-#include "utf.h"
+#include "utf_win32.h"
 
 namespace pf::host {
 
 namespace {
-
-// Windows' wide strings are UTF-16 in wchar_t units; the conversion is the host kit's.
-std::wstring ToWide(const std::string& utf8) {
-  const std::u16string utf16 = Utf16(utf8);
-  return std::wstring(utf16.begin(), utf16.end());
-}
-
-std::string ToUtf8(const std::wstring& wide) { return Utf8(std::u16string(wide.begin(), wide.end())); }
 
 // GetProcAddress hands out every entry as a FARPROC; going through void* tells the compiler the
 // cast to the real signature is meant.
@@ -24,7 +16,7 @@ void* As(FARPROC entry) { return reinterpret_cast<void*>(entry); }
 
 bool PluginLibrary::Load(const std::string& path, std::string* error) {
   Unload();
-  HMODULE module = LoadLibraryW(ToWide(path).c_str());
+  HMODULE module = LoadLibraryW(Wide(path).c_str());
   if (module == nullptr) {
     *error = "cannot load " + path + " (" + SystemErrorText(GetLastError()) + ")";
     return false;
@@ -52,7 +44,7 @@ std::string ProgramFolder() {
   wchar_t buffer[32768];
   const DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
   std::wstring path(buffer, n);
-  return ToUtf8(path.substr(0, path.find_last_of(L"\\/") + 1));
+  return Narrow(path.substr(0, path.find_last_of(L"\\/") + 1));
 }
 
 std::string DefaultPluginPath() { return ProgramFolder() + PluginFileName(); }

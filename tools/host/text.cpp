@@ -43,6 +43,26 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
+std::string AsciiDigits(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    // U+06F0..U+06F9 are DB B0..DB B9 in UTF-8, U+0660..U+0669 are D9 A0..D9 A9.
+    if (lead == 0xDB && next >= 0xB0 && next <= 0xB9) {
+      out += static_cast<char>('0' + (next - 0xB0));
+      ++i;
+    } else if (lead == 0xD9 && next >= 0xA0 && next <= 0xA9) {
+      out += static_cast<char>('0' + (next - 0xA0));
+      ++i;
+    } else {
+      out += utf8[i];
+    }
+  }
+  return out;
+}
+
 bool ParseInt(std::string_view text, int32_t* out) {
   if (text.empty() || text.size() > 9) return false;
   int32_t value = 0;

@@ -22,6 +22,10 @@ std::string Printable(std::string_view bytes);
 // `text` with the ASCII capitals made small; other bytes as they are.
 std::string Lower(std::string_view text);
 
+// `utf8` with its Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669) digits made ASCII
+// digits, as a user may type a date the way the Persian columns show it; every other byte as it is.
+std::string AsciiDigits(std::string_view utf8);
+
 // A plain decimal number of one to nine digits, nothing else. False otherwise.
 bool ParseInt(std::string_view text, int32_t* out);
 

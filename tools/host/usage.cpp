@@ -73,6 +73,7 @@ constexpr CommandHelp kCommandHelp[] = {
      "  --gregorian             VALUE is a Gregorian date, whatever its year\n"
      "  VALUE of a time field   HH:MM or HH:MM:SS, 24-hour clock, local time\n"
      "\n"
+     "Digits may be ASCII, Persian or Arabic-Indic (\u06f1\u06f4\u06f0\u06f4/\u06f0\u06f1/\u06f0\u06f1).\n"
      "A file that is missing, cannot be passed to the plug-in or cannot be changed is reported\n"
      "and the others are still set; the exit status is then 2.\n"},
     {"compare",

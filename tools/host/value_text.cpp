@@ -19,7 +19,7 @@ std::string ValueText(const PluginApi& api, const std::u16string& path, int32_t 
                       bool* numeric) {
   ValueBuffer buffer = {};
   void* value = buffer.units;
-  const int32_t result = api.GetValueW(path.c_str(), index, unit, value, kValueUnits, 0);
+  const int32_t result = api.GetValueW(path.c_str(), index, unit, value, kValueBytes, 0);
   *numeric = result == Numeric32 || result == Numeric64 || result == NumericFloat;
   switch (result) {
     case Numeric32: {
@@ -55,7 +55,7 @@ std::string ValueText(const PluginApi& api, const std::u16string& path, int32_t 
     case MultipleChoice:
     case String: {
       const char* text = static_cast<const char*>(value);
-      return std::string(text, strnlen(text, kValueUnits));
+      return std::string(text, strnlen(text, kValueBytes));
     }
     case WideString: {
       size_t length = 0;  // up to the terminator, which the buffer's spare units guarantee

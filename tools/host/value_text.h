@@ -9,9 +9,11 @@
 
 namespace pf::host {
 
-// A value buffer large enough for any text the host asks for: kValueUnits units of UTF-16 or
-// bytes of 8-bit text, whichever the field writes.
+// A value buffer large enough for any text the host asks for: kValueUnits units of UTF-16, or
+// twice as many bytes of 8-bit text, the terminator included, whichever the field writes. The
+// interface counts a value buffer's capacity in bytes: a value call is given kValueBytes.
 constexpr int32_t kValueUnits = 2048;
+constexpr int32_t kValueBytes = kValueUnits * static_cast<int32_t>(sizeof(char16_t));
 struct ValueBuffer {
   alignas(8) char16_t units[kValueUnits + 4];
 };

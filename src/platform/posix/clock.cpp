@@ -11,7 +11,7 @@
 
 #include <mutex>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "platform/platform.h"
 
 namespace pf::platform {

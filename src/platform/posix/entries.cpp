@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stamps.h"
@@ -54,13 +54,23 @@ uint32_t EntryAttributes(const char* path, const struct statx& st, mode_t target
 // A named pipe, a socket or a device node.
 bool IsSpecial(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode); }
 
-bool AsciiEqualNoCase(const char* a, const char* b, size_t n) {
+}  // namespace
+
+// The one rule of letter case for names on Linux, ASCII letters only: the searches below compare
+// names by it, and the snapshot of field 25 folds by it the names that ListFolder (folders.cpp)
+// hands over, so that the two agree by construction.
+char16_t FoldNameUnit(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+}
+
+namespace {
+
+// Bytes of UTF-8 names compared as FoldNameUnit folds them: a byte of a longer sequence (0x80 and
+// up) is no ASCII letter and stays as it is.
+bool EqualFolded(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-    if (x != y) return false;
+    if (FoldNameUnit(static_cast<unsigned char>(a[i])) != FoldNameUnit(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -102,10 +112,10 @@ namespace {
 bool Matches(const Search& search, const char* entry) {
   const size_t n = std::strlen(entry);
   if (search.stem_form) {
-    if (n < search.length || !AsciiEqualNoCase(entry, search.name, search.length)) return false;
+    if (n < search.length || !EqualFolded(entry, search.name, search.length)) return false;
     return n == search.length || entry[search.length] == '.';
   }
-  return n == search.length && AsciiEqualNoCase(entry, search.name, n);
+  return n == search.length && EqualFolded(entry, search.name, n);
 }
 
 bool NextMatch(Search* search, MatchName* out) {

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stamps.h"

@@ -143,8 +143,4 @@ bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameS
   return complete;
 }
 
-char16_t FoldNameUnit(char16_t unit) {
-  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
-}
-
 }  // namespace pf::platform

@@ -1,4 +1,12 @@
 // UTF-16 paths of the interface to the UTF-8 paths of the system, and entry names back.
+//
+// The library has its own codec, for three reasons. What a path names must not depend on the
+// host: the C library's conversions (mbstowcs, iconv) follow the locale that the host program
+// chose, and the host kit's (tools/host/utf.h) lies above the library, which may not use it. A path
+// with an unpaired surrogate must name nothing, where a codec for display (the host kit's,
+// std::wstring_convert) puts U+FFFD in its place and would name another file. And the library
+// takes heap memory only through AllocateBlock, never for a path: these functions write into the
+// caller's fixed buffers.
 #pragma once
 
 #include <climits>

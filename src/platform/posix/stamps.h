@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 
 namespace pf::platform::posix {
 

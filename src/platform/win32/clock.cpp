@@ -1,7 +1,7 @@
 // Clock and local time on Windows: the system's own conversions, which shift by the current
 // offset from UTC in both directions, whatever the stamp's date (the convention of the system's
 // own file lists, which this library's columns stand beside).
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 

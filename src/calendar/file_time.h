@@ -29,7 +29,7 @@ constexpr bool TicksToSystemTime(uint64_t ticks, SYSTEMTIME* out) noexcept {
   const int64_t t = static_cast<int64_t>(ticks);
   const int64_t days = t / kTicksPerDay;  // since 1601-01-01, a Monday
   int64_t rest = t % kTicksPerDay;
-  const CivilDate date = CivilFromDays(days - kDaysFrom1601To1970);
+  const GregorianDate date = CivilFromDays(days - kDaysFrom1601To1970);
   out->wYear = static_cast<uint16_t>(date.year);
   out->wMonth = static_cast<uint16_t>(date.month);
   out->wDay = static_cast<uint16_t>(date.day);
@@ -62,7 +62,7 @@ constexpr bool SystemTimeToTicks(const SYSTEMTIME& time, uint64_t* ticks) noexce
 }
 
 // Examples, each worked by hand.
-namespace civil_time_detail {
+namespace file_time_detail {
 constexpr SYSTEMTIME RecordOf(uint64_t ticks) {
   SYSTEMTIME record{};
   TicksToSystemTime(ticks, &record);
@@ -84,6 +84,6 @@ static_assert(RecordOf(125'963'012'967'890'000ULL + 9'999).wMilliseconds == 789 
 static_assert(TicksOf({1900, 2, 0, 29, 0, 0, 0, 0}) == ~uint64_t{0} &&
               TicksOf({1600, 12, 0, 31, 0, 0, 0, 0}) == ~uint64_t{0} &&
               TicksOf({30828, 1, 0, 1, 0, 0, 0, 0}) == ~uint64_t{0});
-}  // namespace civil_time_detail
+}  // namespace file_time_detail
 
 }  // namespace pf

@@ -1,5 +1,5 @@
 // File stamps to calendar records and back: known stamps, the round trip, and the records refused.
-#include "calendar/civil_time.h"
+#include "calendar/file_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,35 @@
+# The rooms of the library and what each one uses: the one place that says which room may use
+# which. The build reads it (every room's target, pf_<room>, links the targets of the rooms it uses,
+# through pf_room_uses), and so does the include check (tests/rooms/include_directions.cmake: a
+# file may include from its own room and from every room that its room reaches here). Rooms point
+# down only, so what a room reaches lies below it.
+#
+# Besides the library's rooms under src/, two more: `interface`, the exported C header
+# (include/persianfields.h), and `host`, the console host and its kit (tools/host/), which reaches
+# the plug-in only through the exports: it checks typed dates with the calendar, and reads the
+# plug-in's version and the device-name rule with windows/.
+#
+# Both read it with include(), the build at configure time and the check in script mode
+# (cmake -P): nothing here may need a project.
+
+set(PF_ROOMS calendar windows platform fields compare plugin)
+
+set(PF_ROOM_USES_calendar)
+set(PF_ROOM_USES_windows)
+set(PF_ROOM_USES_platform  windows calendar)
+set(PF_ROOM_USES_fields    platform calendar interface)
+set(PF_ROOM_USES_compare   platform interface)
+set(PF_ROOM_USES_plugin    fields compare)
+set(PF_ROOM_USES_host      calendar windows interface)
+
+# pf_room_uses(TARGET ROOM): gives TARGET what ROOM uses, publicly: the targets of the rooms and
+# the folder of the exported header.
+function(pf_room_uses target room)
+  foreach(used IN LISTS PF_ROOM_USES_${room})
+    if(used STREQUAL "interface")
+      target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/include)
+    else()
+      target_link_libraries(${target} PUBLIC pf_${used})
+    endif()
+  endforeach()
+endfunction()
