@@ -23,6 +23,7 @@
 
 #include "calendar/civil_time.h"
 #include "field_test_util.h"
+#include "fixture_files.h"
 #include "test_support.h"
 
 namespace pf {
@@ -196,6 +197,91 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
   EXPECT_EQ(Ask(gains + ".JPG"), 1);
   EXPECT_EQ(Ask(loses + ".JPG"), 0);
   EXPECT_EQ(Ask(folders[0] + sep + "IMG_0.JPG"), 1);
+}
+
+// An import: photos arrive one by one (a JPEG, every third with its raw file, now and then a raw
+// file of an earlier one removed) while the host asks the newest and an earlier one after each
+// arrival. The test makes every change itself between two calls, so the truth at each call is
+// what it has made so far, whatever the pace.
+TEST(RawCompanionChange, AnImportAskedThroughout) {
+  test::TempDir dir;
+  constexpr int kPhotos = 1000;
+  std::vector<bool> has_raw(kPhotos, false);
+  auto stem = [&](int i) { return dir.Join("P" + std::to_string(10000 + i)); };
+  for (int i = 0; i < kPhotos; ++i) {
+    test::WriteFile(stem(i) + ".JPG", "x");
+    if (i % 3 == 0) {
+      test::WriteFile(stem(i) + (i % 2 == 0 ? ".CR2" : ".x.raw"), "x");
+      has_raw[i] = true;
+    }
+    if (i % 50 == 49 && has_raw[i - 48]) {
+      ASSERT_TRUE(test::RemoveFile(stem(i - 48) + ((i - 48) % 2 == 0 ? ".CR2" : ".x.raw")));
+      has_raw[i - 48] = false;
+    }
+    ASSERT_EQ(Ask(stem(i) + ".JPG"), has_raw[i] ? 1 : 0) << i;
+    ASSERT_EQ(Ask(stem(i / 2) + ".JPG"), has_raw[i / 2] ? 1 : 0) << i;
+    ASSERT_EQ(Ask(stem(i - i % 50) + ".JPG"), has_raw[i - i % 50] ? 1 : 0) << i;
+  }
+}
+
+// A kept folder removed, or moved away, and another made under its path: the next call answers for
+// the new one.
+TEST(RawCompanionChange, AFolderRemovedOrMovedWhileKept) {
+  test::TempDir dir;
+  const std::string sub = dir.Join("sub"), sep(1, test::Separator());
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved away" : "removed");
+    ASSERT_TRUE(test::MakeDir(sub));
+    test::WriteFile(sub + sep + "IMG.JPG", "x");
+    test::WriteFile(sub + sep + "IMG.CR2", "x");
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 1);
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 1);
+    if (moved) {
+      ASSERT_TRUE(test::Rename(sub, dir.Join("old")));
+    } else {
+      ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.JPG"));
+      ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.CR2"));
+      ASSERT_TRUE(test::RemoveDir(sub));
+    }
+    ASSERT_TRUE(test::MakeDir(sub));
+    test::WriteFile(sub + sep + "IMG.JPG", "x");
+    test::WriteFile(sub + sep + "IMG.edit.CR2.txt", "x");
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 0);
+    test::WriteFile(sub + sep + "IMG.edit.CR2", "x");
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 1);
+    ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.JPG"));
+    ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.edit.CR2"));
+    ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.edit.CR2.txt"));
+    ASSERT_TRUE(test::RemoveDir(sub));
+  }
+}
+
+// One folder reached by two paths (a symbolic link in the path): a change made through either
+// shows at the next call through the other, each path having its own kept listing.
+TEST(RawCompanionChange, TheSameFolderByTwoPaths) {
+  test::TempDir dir;
+  const std::string sep(1, test::Separator());
+  ASSERT_TRUE(test::MakeDir(dir.Join("real")));
+  if (!test::MakeSymbolicLink(dir.Join("real"), dir.Join("link"), true)) GTEST_SKIP() << "no symbolic links here";
+  const std::string paths[] = {dir.Join("real") + sep, dir.Join("link") + sep};
+  test::WriteFile(paths[0] + "IMG.JPG", "x");
+  test::WriteFile(paths[0] + "IMG_2.JPG", "x");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const std::string& through = paths[round % 2];
+    const std::string& other = paths[1 - round % 2];
+    EXPECT_EQ(Ask(paths[0] + "IMG.JPG"), 0);
+    EXPECT_EQ(Ask(paths[1] + "IMG.JPG"), 0);
+    test::WriteFile(through + "IMG.a.CR2", "x");
+    EXPECT_EQ(Ask(other + "IMG.JPG"), 1);
+    EXPECT_EQ(Ask(through + "IMG.JPG"), 1);
+    ASSERT_TRUE(test::Rename(through + "IMG.a.CR2", through + "IMG_2.a.CR2"));
+    EXPECT_EQ(Ask(other + "IMG.JPG"), 0);
+    EXPECT_EQ(Ask(other + "IMG_2.JPG"), 1);
+    EXPECT_EQ(Ask(through + "IMG.JPG"), 0);
+    ASSERT_TRUE(test::RemoveFile(other + "IMG_2.a.CR2"));
+    EXPECT_EQ(Ask(through + "IMG_2.JPG"), 0);
+  }
 }
 
 // Letter case beyond ASCII: the Windows search ignores it, the Linux one does not; the answer
