@@ -386,7 +386,10 @@ KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform:
   const uint32_t i = FindText(folder, length, hash);
   if (i == kNoSlot) return KeptAnswer::kNone;
   Slot& slot = g.slots[i];
-  if (!platform::SameFolder(slot.snapshot->stamp(), stamp) ||
+  // A watched listing asks the stamp only which folder the text names; one without a watch also
+  // whether its times moved (a change the watch would have told).
+  const bool unwatched = slot.watch.reach == platform::WatchReach::kNone;
+  if (!(unwatched ? platform::SameFolderUnchanged : platform::SameFolder)(slot.snapshot->stamp(), stamp) ||
       (slot.watch.reach != platform::WatchReach::kEvery && now - slot.taken >= kUnheardLifetimeMs)) {
     Drop(i);
     return KeptAnswer::kNone;
@@ -394,8 +397,7 @@ KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform:
   Unlink(i);
   PushNewest(i);
   const KeptAnswer answer = Answer(slot, question);
-  return answer == KeptAnswer::kPresent && slot.watch.reach == platform::WatchReach::kNone ? KeptAnswer::kConfirm
-                                                                                           : answer;
+  return answer == KeptAnswer::kPresent && unwatched ? KeptAnswer::kConfirm : answer;
 }
 
 uint64_t ListingTicket() {

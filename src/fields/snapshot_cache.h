@@ -36,10 +36,12 @@
 // kUnheardLifetimeMs after it was made, by a clock that moves only forward and that no stamp and
 // no change of the system's time moves (platform::TickCount): a change made behind such a mount
 // shows at the latest that long after. The same short time serves a listing without a watch
-// (kNone: the system's limit of watches reached; every Windows folder, win32/folders.cpp), whose
-// answers of 1 are besides confirmed by the lookups and the search (kConfirm), so that a twin
-// removed never shows as present there (FAT and exFAT do not move a folder's stamp when a name
-// goes), and only a twin added behind an unmoved stamp can show late, by at most the short time.
+// (kNone: the system's limit of watches reached; every Windows folder, win32/folders.cpp), which
+// besides is listed again as soon as the folder's times move, and whose answers of 1 are
+// confirmed by the lookups and the search (kConfirm), so that a twin removed never shows as
+// present there (FAT and exFAT do not move a folder's stamp when a name goes); only a twin added
+// behind times that did not move (within the file system's tick) can show late, by at most the
+// short time.
 // Each call also checks that the folder text still names the listed folder (platform::
 // ReadFolderStamp: a folder moved away with its parent and another put in its place is listed
 // anew; on Windows a moved last-write time too), since a watch follows the folder and not its

@@ -36,17 +36,21 @@ void SearchClose(Search* search);
 
 // ---- Folder listings and watches ------------------------------------------------------------
 
-// What names a folder: on Linux the device and the inode (the same folder reached by two paths, a
-// bind mount or a symbolic link, gives the same numbers); on Windows the creation and last-write
-// times (volume and index stay 0; see win32/folders.cpp). A folder put in the place of another
-// under the same path gives other numbers.
+// What names a folder and, apart, what moves when a name in it changes. On Linux the device and
+// the inode name it (the same folder reached by two paths, a bind mount or a symbolic link, gives
+// the same numbers), and its last-write and change times, to the nanosecond, move; on Windows its
+// creation time names it (volume 0; see win32/folders.cpp) and its last-write time moves. A folder
+// put in the place of another under the same path gives other numbers. The times are written by
+// the file system's clock, cut to its tick (FAT does not move them when a name is removed): a
+// moved time proves a change, a still one proves nothing.
 struct FolderStamp {
   uint64_t volume;
   uint64_t index;
   uint64_t changed[2];
 };
-inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) {
-  return a.volume == b.volume && a.index == b.index && a.changed[0] == b.changed[0] && a.changed[1] == b.changed[1];
+inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) { return a.volume == b.volume && a.index == b.index; }
+inline bool SameFolderUnchanged(const FolderStamp& a, const FolderStamp& b) {
+  return SameFolder(a, b) && a.changed[0] == b.changed[0] && a.changed[1] == b.changed[1];
 }
 
 // The units at the start of `path` (`length` units) that name the folder a search made from it

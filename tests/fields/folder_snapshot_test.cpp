@@ -186,15 +186,21 @@ TEST(FolderSnapshot, AFolderThatCannotBeWatchedIsListedAgainAfterTheShortTime) {
   EXPECT_EQ(Calls(Op::kListFolder), 2);
 }
 
-TEST(FolderSnapshot, AMovedStampIsListedAgainAtOnce) {
-  Start(1000);
-  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
-  fake::AddEntry(Entry(kTwin));
-  fake::FakeEntry folder = *fake::FindFake(u"/d");
-  folder.info.last_write.ticks += 1;
-  fake::AddEntry(folder);
-  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
-  EXPECT_EQ(Calls(Op::kListFolder), 2);
+// A moved stamp relists a listing without a watch at once; a watched listing asks its watch, not
+// the stamp.
+TEST(FolderSnapshot, AMovedStampIsListedAgainWhereNoWatchTells) {
+  for (const WatchReach reach : {WatchReach::kNone, WatchReach::kEvery}) {
+    SCOPED_TRACE(static_cast<int>(reach));
+    Start(1000, reach);
+    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+    fake::AddEntry(Entry(kTwin));
+    fake::FakeEntry folder = *fake::FindFake(u"/d");
+    folder.info.last_write.ticks += 1;
+    fake::AddEntry(folder);
+    if (reach == WatchReach::kEvery) fake::Notify(u"/d", WatchEvent::kNameAdded, kTwin.substr(3));
+    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
+    EXPECT_EQ(Calls(Op::kListFolder), reach == WatchReach::kNone ? 2 : 1);
+  }
 }
 
 TEST(FolderSnapshot, AFolderThatCannotBeStampedOrListedIsProbedAndSearched) {

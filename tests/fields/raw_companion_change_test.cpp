@@ -256,14 +256,26 @@ TEST(RawCompanionChange, AFolderRemovedOrMovedWhileKept) {
   }
 }
 
-// One folder reached by two paths (a symbolic link in the path): a change made through either
-// shows at the next call through the other, each path having its own kept listing.
+// One folder reached by two paths (a symbolic link in the path; or the two folders that
+// PF_TWO_PATHS names, "first|second", such as a bind mount tests/fields/mounts.sh makes): a change
+// made through either shows at the next call through the other, each path having its own kept
+// listing.
 TEST(RawCompanionChange, TheSameFolderByTwoPaths) {
   test::TempDir dir;
   const std::string sep(1, test::Separator());
-  ASSERT_TRUE(test::MakeDir(dir.Join("real")));
-  if (!test::MakeSymbolicLink(dir.Join("real"), dir.Join("link"), true)) GTEST_SKIP() << "no symbolic links here";
-  const std::string paths[] = {dir.Join("real") + sep, dir.Join("link") + sep};
+  std::string paths[2];
+  if (const char* given = std::getenv("PF_TWO_PATHS")) {
+    const std::string text = given;
+    const size_t bar = text.find('|');
+    ASSERT_NE(bar, std::string::npos) << text;
+    paths[0] = text.substr(0, bar) + sep;
+    paths[1] = text.substr(bar + 1) + sep;
+  } else {
+    ASSERT_TRUE(test::MakeDir(dir.Join("real")));
+    if (!test::MakeSymbolicLink(dir.Join("real"), dir.Join("link"), true)) GTEST_SKIP() << "no symbolic links here";
+    paths[0] = dir.Join("real") + sep;
+    paths[1] = dir.Join("link") + sep;
+  }
   test::WriteFile(paths[0] + "IMG.JPG", "x");
   test::WriteFile(paths[0] + "IMG_2.JPG", "x");
   for (int round = 0; round < 4; ++round) {
@@ -282,6 +294,47 @@ TEST(RawCompanionChange, TheSameFolderByTwoPaths) {
     ASSERT_TRUE(test::RemoveFile(other + "IMG_2.a.CR2"));
     EXPECT_EQ(Ask(through + "IMG_2.JPG"), 0);
   }
+  ASSERT_TRUE(test::RemoveFile(paths[0] + "IMG.JPG"));
+  ASSERT_TRUE(test::RemoveFile(paths[0] + "IMG_2.JPG"));
+}
+
+// Where no watch can be added (the system's limit reached: tests/fields/mounts.sh sets PF_NO_WATCH
+// in a user namespace that allows none): a twin removed shows at the next call, a twin added
+// within the short time of an unwatched listing (a second). The test waits for the latter, ten
+// seconds at most: the verdict is that it shows, not how soon.
+TEST(RawCompanionChange, WhereNoWatchCanBeAdded) {
+  if (std::getenv("PF_NO_WATCH") == nullptr) GTEST_SKIP() << "PF_NO_WATCH unset";
+  test::TempDir dir;
+  for (const char* name : {"IMG.JPG", "IMG.x.CR2", "IMG_2.JPG", "notes.txt"}) test::WriteFile(dir.Join(name), "x");
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(Ask(dir.Join("IMG.JPG")), 1);
+    EXPECT_EQ(Ask(dir.Join("IMG_2.JPG")), 0);
+    ASSERT_TRUE(test::Rename(dir.Join("IMG.x.CR2"), dir.Join("IMG_2.x.CR2")));
+    EXPECT_EQ(Ask(dir.Join("IMG.JPG")), 0) << "a twin gone shows at once";
+    const auto start = std::chrono::steady_clock::now();
+    while (Ask(dir.Join("IMG_2.JPG")) != 1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Ask(dir.Join("IMG_2.JPG")), 1) << "a twin added shows within the short time";
+    ASSERT_TRUE(test::Rename(dir.Join("IMG_2.x.CR2"), dir.Join("IMG.x.CR2")));
+    EXPECT_EQ(Ask(dir.Join("IMG_2.JPG")), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(round * 300));
+  }
+}
+
+// A file system unmounted under a kept folder, and another mounted in its place, by the command
+// that PF_REMOUNT names (tests/fields/mounts.sh), the folder being PF_REMOUNT_DIR: the next call
+// answers for what is mounted now. The command finds IMG.JPG alone in the first and IMG.JPG with
+// IMG.x.CR2 in the second.
+TEST(RawCompanionChange, AFileSystemUnmountedUnderAKeptFolder) {
+  const char* command = std::getenv("PF_REMOUNT");
+  const char* folder = std::getenv("PF_REMOUNT_DIR");
+  if (command == nullptr || folder == nullptr) GTEST_SKIP() << "PF_REMOUNT and PF_REMOUNT_DIR unset";
+  const std::string asked = std::string(folder) + test::Separator() + "IMG.JPG";
+  EXPECT_EQ(Ask(asked), 0);
+  EXPECT_EQ(Ask(asked), 0);
+  ASSERT_EQ(std::system(command), 0) << command;
+  EXPECT_EQ(Ask(asked), 1);
 }
 
 // Letter case beyond ASCII: the Windows search ignores it, the Linux one does not; the answer

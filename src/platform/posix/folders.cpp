@@ -44,13 +44,20 @@ namespace {
 
 constexpr long kFuseMagic = 0x65735546;
 
+// A time as one number, for comparing times only: unsigned, so that a time beyond 2262 wraps
+// instead of overflowing (two times 584 years apart are the only ones that meet).
+uint64_t Nanoseconds(const statx_timestamp& t) {
+  return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + t.tv_nsec;
+}
+
 bool StampOf(const struct statx& st, FolderStamp* out) {
   if (!S_ISDIR(st.stx_mode)) return false;
-  *out = FolderStamp{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, {0, 0}};
+  *out = FolderStamp{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino,
+                     {Nanoseconds(st.stx_mtime), Nanoseconds(st.stx_ctime)}};
   return true;
 }
 
-constexpr unsigned kStampMask = STATX_TYPE | STATX_INO;
+constexpr unsigned kStampMask = STATX_TYPE | STATX_INO | STATX_MTIME | STATX_CTIME;
 
 // The folder text as a terminated UTF-16 copy, then as a system path.
 class FolderPath {

@@ -7,7 +7,7 @@
 // The stamp holds no volume serial number or file index: reading them takes a handle and a
 // volume query, about four times the cost of the file's own lookup under Wine, on every call. A
 // folder put in the place of another with the very same creation and last-write times is seen as
-// the other one only while the first one's watch stays quiet, and a folder removed signals it.
+// the other one for the short time a kept listing lives.
 //
 // No watch: a change notification handle keeps the folder open, so that it cannot be removed nor
 // a card ejected while the handle lasts (under Wine a folder removed meanwhile can stay pending
@@ -59,9 +59,9 @@ bool StampOf(const wchar_t* folder, FolderStamp* out) {
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     return false;
   out->volume = 0;
-  out->index = 0;
-  out->changed[0] = win32::ToStamp(data.ftCreationTime).ticks;
-  out->changed[1] = win32::ToStamp(data.ftLastWriteTime).ticks;
+  out->index = win32::ToStamp(data.ftCreationTime).ticks;
+  out->changed[0] = win32::ToStamp(data.ftLastWriteTime).ticks;
+  out->changed[1] = 0;
   return true;
 }
 
