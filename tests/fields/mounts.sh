@@ -50,14 +50,19 @@ done
 changes='Folders/RawCompanionChange.ShowsAtTheNextCall/*:Folders/RawCompanionChange.ShowsAtTheNextCallAfterASettledListing/*'
 changes="$changes:RawCompanionChange.AnImportAskedThroughout:RawCompanionChange.AFolderRemovedOrMovedWhileKept"
 
+# The photos of the import: fewer on FAT through fusefat, which takes a fifth of a second a photo.
+import_photos=1000
+
 # fields DIR TICK_MS [FILTER]: field 25's change tests in DIR, then again with the clock shifted.
 fields() {
-  if ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 TZ=UTC "$bin/field_values_test" --gtest_filter="${3:-$changes}" --gtest_brief=1; then
+  if ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC "$bin/field_values_test" \
+      --gtest_filter="${3:-$changes}" --gtest_brief=1; then
     failed=$((failed + 1))
   fi
   if [ -z "$faketime_lib" ]; then
     echo "SKIP the clock shifted: no libfaketime (package faketime)"
-  elif ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 TZ=UTC FAKETIME=+5s DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$faketime_lib \
+  elif ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC FAKETIME=+5s \
+      LD_PRELOAD=$faketime_lib \
       "$bin/field_values_test" --gtest_filter="${3:-$changes}" --gtest_brief=1; then
     echo "FAIL $name: with the clock five seconds ahead"
     failed=$((failed + 1))
@@ -256,7 +261,9 @@ if ! command -v fusefat >/dev/null || ! command -v mkfs.vfat >/dev/null; then
 elif truncate -s 32M "$work/fat.img" && mkfs.vfat "$work/fat.img" >/dev/null 2>&1 &&
   fusefat -o rw+ "$work/fat.img" "$work/fat" >/dev/null 2>"$work/err"; then
   mounted=$work/fat
+  import_photos=100
   check fat 0 none
+  import_photos=1000
   unmount
 else
   skip fat "$(cat "$work/err")"

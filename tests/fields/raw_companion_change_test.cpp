@@ -13,6 +13,7 @@
 // trusted within a tick of its stamp gives the new answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -202,10 +203,12 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
 // An import: photos arrive one by one (a JPEG, every third with its raw file, now and then a raw
 // file of an earlier one removed) while the host asks the newest and an earlier one after each
 // arrival. The test makes every change itself between two calls, so the truth at each call is
-// what it has made so far, whatever the pace.
+// what it has made so far, whatever the pace. 1,000 photos, or PF_IMPORT_PHOTOS (a slow file
+// system in tests/fields/mounts.sh).
 TEST(RawCompanionChange, AnImportAskedThroughout) {
   test::TempDir dir;
-  constexpr int kPhotos = 1000;
+  const char* count = std::getenv("PF_IMPORT_PHOTOS");
+  const int kPhotos = count != nullptr ? std::max(50, std::atoi(count)) : 1000;
   std::vector<bool> has_raw(kPhotos, false);
   auto stem = [&](int i) { return dir.Join("P" + std::to_string(10000 + i)); };
   for (int i = 0; i < kPhotos; ++i) {
