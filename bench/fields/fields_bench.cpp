@@ -283,7 +283,7 @@ void Import(benchmark::State& state, int32_t field, int32_t expected_type) {
   size_t i = 0, calls = 0;
   for (auto _ : state) {
     if (++calls % 10 == 0) {
-      const std::string stem = folder->path + "NEW_" + std::to_string(++serial);
+      const std::string stem = folder->path + "/NEW_" + std::to_string(++serial);  // names start with the slash
       for (const char* extension : {".JPG", ".CR2"}) {
         const int fd = open((stem + extension).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) close(fd);

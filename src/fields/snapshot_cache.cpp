@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 // Units of the noted names of one listing, all names together.
-constexpr size_t kChangesPoolUnits = 4096;
+constexpr size_t kChangesPoolUnits = 16384;
 // The watches of the last events read, to tell whether a listing made meanwhile missed one of them.
 constexpr size_t kRecentEvents = 64;
 

@@ -69,7 +69,7 @@ inline constexpr size_t kSnapshotBudget = size_t{32} << 20;
 // How long a listing whose watch does not hear every change answers (milliseconds).
 inline constexpr uint32_t kUnheardLifetimeMs = 1000;
 // The most changed names noted beside a listing; one more, and the folder is listed again.
-inline constexpr size_t kMaxChangedNames = 64;
+inline constexpr size_t kMaxChangedNames = 256;
 
 // One question of field 25 about the names of a folder.
 struct CompanionQuestion {
