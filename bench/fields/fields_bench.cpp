@@ -53,6 +53,22 @@
 //   In the same run: without twins 2.05x (10,000), 2.27x (100,000) lstat; with a twin 2.50x
 //   (10,000 pairs), 2.48x (50,000 pairs): a call whose probe finds the twin now also asks the
 //   folder's file system type (one statfs), for a FUSE file system's lookups are not trusted.
+//
+// The kept listings told of changes by the kernel (inotify), bounded by memory only (the cache
+// used to keep 256 folders at most), with the changed names noted in place; more rows against
+// the size field: 300 folders of 200 JPEGs in turn, an import (a folder of 5,000 JPEGs into which
+// a photo comes every ten calls, every third with its raw twin; before: every call listed the
+// folder while its stamp moved), and what the read of the kernel's events costs a quiet call (one
+// read of an empty inotify descriptor that does not wait).
+//
+// 2026-12-13, the same machine beside other builds (load 1 to 5), Release, --benchmark_min_time=1:
+//   folder stamped 2035, 10,000 JPEGs        2.21x real, 2.28x cpu
+//   12 folders x 1,000 JPEGs, round robin    2.79x real, 2.61x cpu
+//   300 folders x 200 JPEGs, round robin     3.14x real, 2.94x cpu
+//   an import into 5,000 JPEGs               2.42x (15,150 ns before noting 256 names: 4.14x)
+//   the quiet read of the events             1,185 ns, 0.69x the size field of one file
+//   A call of field 25 on a kept folder is the file's own lookup, one statx of the folder (which
+//   folder the path names now), one read of the events and a hash probe.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>

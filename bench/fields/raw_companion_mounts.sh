@@ -10,6 +10,23 @@
 #
 # BUILD_DIR holds bin/pfhost and bin/libpersianfields.so (default build/linux-release). Each figure
 # is the best of REPEAT runs (default 3).
+#
+# One run (2 virtual cores beside other builds, Release, REPEAT=2, 2026-12-13; before the kept
+# listings were watched, ntfs-3g took 61.5 s against 1.9 s, bindfs 22.7 s against 0.37 s for
+# 4,000 JPEGs):
+#
+#   NTFS through ntfs-3g, 10000 JPEGs (1 in 97 with a twin), best of 2, wall seconds
+#     show -f "JPG+RAW present"      0.690
+#     show -f size                   0.401
+#     field 25 / size                 1.72x  (goal <= 3x)
+#   bindfs, 10000 JPEGs (1 in 97 with a twin), best of 2, wall seconds
+#     show -f "JPG+RAW present"      0.111
+#     show -f size                   0.066
+#     field 25 / size                 1.68x  (goal <= 3x)
+#   the folder behind bindfs, 10000 JPEGs (1 in 97 with a twin), best of 2, wall seconds
+#     show -f "JPG+RAW present"      0.100
+#     show -f size                   0.063
+#     field 25 / size                 1.59x  (goal <= 3x)
 set -u
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
