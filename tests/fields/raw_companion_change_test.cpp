@@ -1,16 +1,17 @@
 // Field 25 while the folder changes: a twin created, renamed away, renamed back in another letter
 // case and removed, each right after a call, shows at the very next call. Every history runs
-// twice: without pauses, and with a pause before the calls that follow each change, long enough
-// for the folder's stamp to settle, so that one call lists the folder, the next answers from its
-// snapshot, and the change made right after that must still show at the next call. The same
-// histories run in a folder whose stamp is put years ahead of the clock (or a few seconds) after
-// every change, and over twelve folders asked in turn.
+// twice: without pauses, and with a pause after each change, so that one call lists the folder,
+// the next answers from its kept listing, and the change made right after that must still show at
+// the next call. The same histories run in a folder whose stamp is put years ahead of the clock
+// (or a few seconds) after every change, and over twelve folders asked in turn; then an import,
+// a kept folder removed or moved away, one folder by two paths, and (tests/fields/mounts.sh) a
+// file system unmounted under a kept folder and a system that allows no watch.
 //
 // On a file system with coarse stamps, PF_STAMP_TICK_MS (1000 for one-second stamps:
 // tests/fields/mounts.sh sets it) makes every other change wait for the start of a tick, so that,
 // after the pause of 250 ms, the listing falls in the tick of that change and the next change
-// lands in the same tick again: the stamp then does not move, and only a snapshot that is not
-// trusted within a tick of its stamp gives the new answer.
+// lands in the same tick again: the folder's stamp then does not move, which a listing that
+// trusted stamps would miss.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,7 +184,7 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
   }
   auto expected = [&](int f, int i) { return (i + f) % 4 == 0 ? 1 : 0; };
   for (int round = 0; round < 3; ++round) {
-    if (round == 1) std::this_thread::sleep_for(kSettle);  // settled stamps: the kept listings answer
+    if (round == 1) std::this_thread::sleep_for(kSettle);  // a pause: the kept listings answer
     for (int i = 0; i < kPhotos; ++i) {
       for (int f = 0; f < kFolders; ++f) {
         const std::string stem = folders[f] + sep + "IMG_" + std::to_string(i);
