@@ -53,9 +53,26 @@
 //   In the same run: without twins 2.05x (10,000), 2.27x (100,000) lstat; with a twin 2.50x
 //   (10,000 pairs), 2.48x (50,000 pairs): a call whose probe finds the twin now also asks the
 //   folder's file system type (one statfs), for a FUSE file system's lookups are not trusted.
+//
+// The kept listings told of changes by the kernel (inotify), bounded by memory only (the cache
+// used to keep 256 folders at most), with the changed names noted in place; more rows against
+// the size field: 300 folders of 200 JPEGs in turn, an import (a folder of 5,000 JPEGs into which
+// a photo comes every ten calls, every third with its raw twin; before: every call listed the
+// folder while its stamp moved), and what the read of the kernel's events costs a quiet call (one
+// read of an empty inotify descriptor that does not wait).
+//
+// 2026-12-13, the same machine beside other builds (load 1 to 5), Release, --benchmark_min_time=1:
+//   folder stamped 2035, 10,000 JPEGs        2.21x real, 2.28x cpu
+//   12 folders x 1,000 JPEGs, round robin    2.79x real, 2.61x cpu
+//   300 folders x 200 JPEGs, round robin     3.14x real, 2.94x cpu
+//   an import into 5,000 JPEGs               2.42x (15,150 ns before noting 256 names: 4.14x)
+//   the quiet read of the events             1,185 ns, 0.69x the size field of one file
+//   A call of field 25 on a kept folder is the file's own lookup, one statx of the folder (which
+//   folder the path names now), one read of the events and a hash probe.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,8 +184,7 @@ const JpegFolder& Jpegs(int count) {
   return *slot;
 }
 
-// More spellings than the plug-in keeps folders (at most 256), so that each pass finds its
-// spelling forgotten.
+// Spellings of the folder: each pass names it anew, so that each pass lists it once.
 constexpr int kSpellings = 300;
 
 // Calls `call(path)` on every file in turn, the folder spelled anew for every pass.
@@ -251,16 +267,15 @@ void EveryJpegAhead(benchmark::State& state, int32_t field, int32_t expected_typ
 void BM_SizeAhead(benchmark::State& state) { EveryJpegAhead(state, 1, 2); }
 void BM_RawCompanionAhead(benchmark::State& state) { EveryJpegAhead(state, 25, 6); }
 
-// Twelve folders of `range(0)` JPEGs without twins, asked one file of each folder in turn (a
-// search-results view sorted by the column): folder k % 12, file k / 12.
-constexpr size_t kRoundRobinFolders = 12;
-
+// range(1) folders of `range(0)` JPEGs without twins, asked one file of each folder in turn (a
+// search-results view sorted by the column): folder k % folders, file k / folders.
 void RoundRobin(benchmark::State& state, int32_t field, int32_t expected_type) {
   const int count = static_cast<int>(state.range(0));
+  const size_t wanted = static_cast<size_t>(state.range(1));
   // Folders of their own, apart from Jpegs(count), so that no other row has listed them.
-  static std::map<int, std::vector<std::unique_ptr<JpegFolder>>> made;
-  auto& folders = made[count];
-  while (folders.size() < kRoundRobinFolders) folders.push_back(MakeJpegFolder(count));
+  static std::map<std::pair<int, size_t>, std::vector<std::unique_ptr<JpegFolder>>> made;
+  auto& folders = made[{count, wanted}];
+  while (folders.size() < wanted) folders.push_back(MakeJpegFolder(count));
   std::vector<std::u16string> paths;  // in the order they are asked
   for (int i = 0; i < count; ++i) {
     for (const auto& folder : folders) paths.push_back(Wide(folder->path + folder->names[i]));
@@ -270,6 +285,56 @@ void RoundRobin(benchmark::State& state, int32_t field, int32_t expected_type) {
 
 void BM_SizeRoundRobin(benchmark::State& state) { RoundRobin(state, 1, 2); }
 void BM_RawCompanionRoundRobin(benchmark::State& state) { RoundRobin(state, 25, 6); }
+
+// An import: a folder of 5,000 JPEGs into which a new photo comes every ten calls (a JPEG, every
+// third with its raw twin), while every file is asked in turn, the newest among them. Both sides
+// make the same files; the folder grows through the run, each row with a folder of its own.
+void Import(benchmark::State& state, int32_t field, int32_t expected_type) {
+  static int serial = 0;
+  std::unique_ptr<JpegFolder> folder = MakeJpegFolder(5000);
+  std::vector<std::u16string> paths;
+  for (const std::string& n : folder->names) paths.push_back(Wide(folder->path + n));
+  const auto get = Api().GetValueW;
+  alignas(8) unsigned char value[64];
+  size_t i = 0, calls = 0;
+  for (auto _ : state) {
+    if (++calls % 10 == 0) {
+      const std::string stem = folder->path + "/NEW_" + std::to_string(++serial);  // names start with the slash
+      for (const char* extension : {".JPG", ".CR2"}) {
+        const int fd = open((stem + extension).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) close(fd);
+        if (serial % 3 != 0) break;
+      }
+      paths.push_back(Wide(stem + ".JPG"));
+      i = paths.size() - 1;
+    }
+    if (get(paths[i].c_str(), field, 0, value, sizeof value, 0) != expected_type) {
+      state.SkipWithError("unexpected result");
+      break;
+    }
+    if (++i == paths.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SizeImport(benchmark::State& state) { Import(state, 1, 2); }
+void BM_RawCompanionImport(benchmark::State& state) { Import(state, 25, 6); }
+
+// What a quiet call of field 25 adds to read the kernel's news of the kept folders: one read of an
+// inotify descriptor that has nothing, without waiting, beside the size field of one file.
+void BM_QuietEventRead(benchmark::State& state) {
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  inotify_add_watch(fd, Jpegs(10000).path.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+  alignas(struct inotify_event) char buffer[4096];
+  for (auto _ : state) benchmark::DoNotOptimize(read(fd, buffer, sizeof buffer));
+  close(fd);
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_SizeOne(benchmark::State& state) {
+  const JpegFolder& folder = Jpegs(10000);
+  std::vector<std::u16string> paths{Wide(folder.path + folder.names[0])};
+  AskInTurn(state, paths, 1, 2);
+}
 
 // The memory a kept snapshot holds per JPEG or raw name: the bytes the process has in use after
 // one call of field 25 on a JPEG without a twin, which lists and keeps the folder, less those
@@ -358,8 +423,12 @@ BENCHMARK(BM_LstatNoTwins)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_RawCompanionNoTwins)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SizeAhead)->Arg(10000);
 BENCHMARK(BM_RawCompanionAhead)->Arg(10000);
-BENCHMARK(BM_SizeRoundRobin)->Arg(1000);
-BENCHMARK(BM_RawCompanionRoundRobin)->Arg(1000);
+BENCHMARK(BM_SizeRoundRobin)->Args({1000, 12})->Args({200, 300});
+BENCHMARK(BM_RawCompanionRoundRobin)->Args({1000, 12})->Args({200, 300});
+BENCHMARK(BM_SizeImport);
+BENCHMARK(BM_RawCompanionImport);
+BENCHMARK(BM_SizeOne);
+BENCHMARK(BM_QuietEventRead);
 BENCHMARK(BM_KeptBytesPerName)->Args({100000, 0})->Args({100000, 1})->Iterations(1);
 
 }  // namespace
@@ -380,8 +449,13 @@ int main(int argc, char** argv) {
                  "BM_LstatNoTwins/100000");
   std::printf("\nRatios, field 25 against the size field of the same files in the same order:\n");
   reporter.Ratio("folder stamped 2035, 10,000 JPEGs (goal <= 3x)", "BM_RawCompanionAhead/10000", "BM_SizeAhead/10000");
-  reporter.Ratio("12 folders x 1,000 JPEGs, round robin (goal <= 3x)", "BM_RawCompanionRoundRobin/1000",
-                 "BM_SizeRoundRobin/1000");
+  reporter.Ratio("12 folders x 1,000 JPEGs, round robin (goal <= 3x)", "BM_RawCompanionRoundRobin/1000/12",
+                 "BM_SizeRoundRobin/1000/12");
+  reporter.Ratio("300 folders x 200 JPEGs, round robin (goal <= 3x)", "BM_RawCompanionRoundRobin/200/300",
+                 "BM_SizeRoundRobin/200/300");
+  reporter.Ratio("an import into 5,000 JPEGs, a photo every 10 calls (goal <= 3x)", "BM_RawCompanionImport",
+                 "BM_SizeImport");
+  reporter.Ratio("the quiet read of the kernel's events, against the size field", "BM_QuietEventRead", "BM_SizeOne");
   benchmark::Shutdown();
   return 0;
 }

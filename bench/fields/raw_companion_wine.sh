@@ -32,6 +32,11 @@
 #     show -f "JPG+RAW present"      0.663
 #     show -f size                   0.653
 #     field 25 / size                 1.02x  (goal <= 3x)
+#
+# With the kept listings of Windows folders unwatched (answering for a second at most, listed
+# again when the folder's last-write time moves, a yes confirmed by lookups), 2026-12-13, 2 virtual
+# cores beside other builds, REPEAT=2, 2000 JPEGs: 0.659 s against 0.626 s (1.05x); stamped
+# 2035: 0.643 s against 0.605 s (1.06x).
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

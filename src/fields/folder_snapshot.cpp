@@ -114,14 +114,15 @@ bool FolderSnapshot::Receive(void* context, const platform::ListedName& entry) {
          (entry.short_length == 0 || AddMatchName(builder, entry.short_name, entry.short_length, entry, raw));
 }
 
-SnapshotRef FolderSnapshot::Take(const char16_t* folder, size_t length, uint32_t now) {
+SnapshotRef FolderSnapshot::Take(const char16_t* folder, size_t length, platform::FolderWatch* watch) {
   void* block = platform::AllocateBlock(sizeof(FolderSnapshot));
   if (block == nullptr) return {};
   auto* made = new (block) FolderSnapshot();  // placed in the block: no allocation
   SnapshotRef snapshot(made);                 // freed with it on every early return
-  made->taken_ = now;
   Builder builder;
-  if (!platform::ListFolder(folder, length, &made->stamp_, &FolderSnapshot::Receive, &builder)) return {};
+  if (!platform::ListFolder(folder, length, &made->stamp_, watch, &FolderSnapshot::Receive, &builder)) return {};
+  // From here on the watch is the caller's; every early return below hands back an empty listing
+  // with it, and the caller ends it.
   // Blocks of the exact sizes: a kept snapshot holds nothing it does not use.
   made->texts_size_ = builder.texts.size();
   made->raw_count_ = builder.raw_names.size();
@@ -150,13 +151,6 @@ void FolderSnapshot::Release() const {
 size_t FolderSnapshot::bytes() const {
   return sizeof(FolderSnapshot) + texts_size_ + jpeg_stems_.bytes() + raw_stems_.bytes() +
          raw_count_ * sizeof(uint32_t);
-}
-
-bool FolderSnapshot::UsableAt(const platform::FolderStamp& stamp, uint32_t now) const {
-  // Both stamps settled: the one read now too, since the present may have come within a tick of
-  // a stamp that lies ahead of the clock while the snapshot was kept.
-  return stamp_.settled && stamp.settled && platform::SameFolder(stamp_, stamp) &&
-         now - taken_ < kSnapshotLifetimeMs;
 }
 
 ByteText FolderSnapshot::SecondOrSelf(uint32_t record) const {

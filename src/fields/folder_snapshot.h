@@ -1,43 +1,23 @@
-// Folder snapshots for field 25: the plug-in's only cache.
+// Folder snapshots for field 25: one listing of a folder, as the cache of snapshot_cache.h keeps
+// it (that header says when a kept listing may answer and why its answers stay right).
 //
 // What it holds: the JPEG and raw names of one listing of a folder, folded and indexed the way the
 // raw companion test asks for them (names of other files are not kept), with the folder's stamp
-// (identity and change times) read before the listing and the tick at which the call that listed
-// it began. A host asks field 25 of every file of a folder; with a snapshot each call costs one
-// stamp read and a hash probe instead of a search of the whole folder. snapshot_cache.h keeps as
-// many as fit a budget of bytes.
+// (platform.h: what names the folder) read before the listing. A host asks field 25 of every file
+// of a folder; with a snapshot each call costs a hash probe instead of a search of the whole
+// folder.
 //
-// Why the answers stay right: a snapshot answers exactly what the lookups and the search would
-// answer for the names it holds (the same names, the same name rules of photo_names.h, which the
-// search calls too, the same letter-case rule, the same matches passed over; a name is kept as its
-// folded units written one by one as bytes, which keeps equality, prefixes and order, and the
-// stem-alone rule compares the entry's own name, kept beside a record that differs from it), and
-// it is used only while
-//   - the folder's stamp, read again on every call, is the one read before the listing, so that
-//     a name created, removed or renamed since (or during) the listing shows as a moved stamp;
-//   - that stamp was settled when read (platform/stamp_tick.h): a change is stamped with the file
-//     system's clock cut to its tick, which the stamp itself shows (whole seconds, even seconds),
-//     so a listing made while the present lay within a tick of the stamp, before or after it,
-//     could miss a change that leaves the stamp as it was, and is never reused. Once the present
-//     is a tick away, every later change moves the stamp, wherever the stamp lies: a folder stamped
-//     years ahead of the clock is as usable as any other, and one on a file system of one- or
-//     two-second stamps waits that long (a change right after a listing used to hide within the
-//     tick for up to two seconds);
-//   - it is younger than kSnapshotLifetimeMs, for file systems whose folder stamps are lazy
-//     (network shares): at worst such a folder is seen as it was that long ago;
-//   - the folder lies on a file system whose folder stamps move with every change of a name: a
-//     FUSE file system on Linux (FAT through fusefat keeps the stamp when a name is removed) is
-//     never listed for a snapshot.
-// Which folders are kept decides only which are listed again: the budget, the number of slots and
-// the order of giving up change no answer. Anything else (a folder that cannot be stamped or
-// listed, memory that runs short) leaves the caller to the lookups and the search it uses without
-// a snapshot.
+// Why its answers are the search's: a snapshot answers exactly what the lookups and the search
+// would answer, at the time of the listing, for the names it holds (the same names, the same name
+// rules of photo_names.h, which the search calls too, the same letter-case rule, the same matches
+// passed over; a name is kept as its folded units written one by one as bytes, which keeps
+// equality, prefixes and order, and the stem-alone rule compares the entry's own name, kept beside
+// a record that differs from it). Anything else (a folder that cannot be listed, memory that runs
+// short) leaves the caller to the lookups and the search it uses without a snapshot.
 //
 // Threads: a snapshot never changes once made; it carries its own count of references, one for
-// the slot that keeps it and one for each call that answers from it. The slots are guarded by a
-// spin lock, held only to find, copy or swap pointers and count a reference, never while listing
-// or freeing. A snapshot is freed when the last call using it returns after it was given up, and
-// the slots when the library is unloaded.
+// the slot that keeps it and one for each call that holds it. A snapshot is freed when the last
+// holder lets it go.
 //
 // Memory: the library is built without exceptions, so nothing here goes through operator new or a
 // standard container. Every block (the snapshot, its records, its stem tables and its sorted raw
@@ -58,8 +38,6 @@
 #include "platform/platform.h"
 
 namespace pf {
-
-inline constexpr uint32_t kSnapshotLifetimeMs = 2000;
 
 class FolderSnapshot;
 
@@ -89,12 +67,14 @@ class SnapshotRef {
 
 class FolderSnapshot {
  public:
-  // Lists the folder (`length` units of `folder`, a platform::FolderPartLength prefix) at tick
-  // `now`. Empty when it cannot be listed or memory runs short.
-  static SnapshotRef Take(const char16_t* folder, size_t length, uint32_t now);
+  // Lists the folder (`length` units of `folder`, a platform::FolderPartLength prefix), watched
+  // from before its first name when `watch` is given (platform::ListFolder). Empty when it cannot
+  // be listed or memory runs short; a watch started is in `watch` either way, for the caller to
+  // keep or end.
+  static SnapshotRef Take(const char16_t* folder, size_t length, platform::FolderWatch* watch);
 
-  // True when the snapshot may answer at tick `now` for a folder whose stamp now reads `stamp`.
-  bool UsableAt(const platform::FolderStamp& stamp, uint32_t now) const;
+  // What names the listed folder, read before its names.
+  const platform::FolderStamp& stamp() const { return stamp_; }
 
   // The JPEG case: whether the search of "stem.*" (`stem`, the last component as the folder's
   // search takes it) meets a name whose last extension is a raw one, other than the stem alone
@@ -126,7 +106,6 @@ class FolderSnapshot {
 
   mutable std::atomic<uint32_t> references_{1};
   platform::FolderStamp stamp_{};
-  uint32_t taken_ = 0;
   // The records (name_bytes.h) of every name that a question can meet, which the listing fills
   // and nothing changes after; everything below holds offsets into it.
   uint8_t* texts_ = nullptr;

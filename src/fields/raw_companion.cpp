@@ -1,17 +1,17 @@
 // The JPEG case searches the folder for "stem.*" and looks for a match whose last extension is a
-// raw one; the raw case looks up "stem.JPG". Both first probe the likely names with a plain
+// raw one; the raw case looks up "stem.JPG". Both may first probe the likely names with a plain
 // lookup (the spelling that follows the case of the file's own extension): a probe that finds
 // the name proves the answer 1, which the search would give too, since the probed name is one of
-// its matches, where lookups are trusted (not on FUSE, whose kernel keeps a looked-up name under
-// each spelling for a second; there a hit is checked by the search). Only when no probe hits does
-// the search run. The working copy holds the whole path, however long, so every pattern names the
-// file's own folder.
+// its matches, where lookups are trusted (platform::LookupsTrusted: not on FUSE, whose kernel
+// keeps a looked-up name under each spelling for a while; there the folder is listed instead).
+// The working copy holds the whole path, however long, so every pattern names the file's own
+// folder.
 //
 // A host asks the field of every file of a folder, and a search per file would read the folder
-// once per file. So a folder that has a snapshot (folder_snapshot.h) still valid answers from it
-// with one stamp read; one without lets the probes try first, and when they miss, lists the
-// folder once, keeps the snapshot and answers from it. A folder that cannot be stamped or listed
-// is searched as before.
+// once per file. So a folder with a kept listing (snapshot_cache.h, which says why its answers
+// stay right) answers from it; one without lets the probes try first, and when they miss (or are
+// not trusted), lists the folder once, watched, keeps the listing and answers from it. A folder
+// that cannot be stamped or listed is searched as before.
 #include "fields/raw_companion.h"
 
 #include <cstring>
@@ -150,30 +150,40 @@ bool SearchFinds(const Question& q, WorkingCopy& copy) {
   return q.jpeg ? SearchRawCompanion(copy, q.component, q.component_length) : SearchJpegCompanion(copy);
 }
 
-bool SnapshotFinds(const Question& q, const FolderSnapshot& snapshot) {
-  const char16_t* stem = q.path + q.folder_length;
-  const size_t stem_length = q.dot - q.folder_length;
-  return q.jpeg ? snapshot.HasRawCompanion(stem, stem_length, q.component, q.component_length)
-                : snapshot.HasJpegCompanion(stem, stem_length);
-}
-
 bool IsPresent(const Question& q, WorkingCopy& copy) {
   // A bare name has no folder to list, and the JPEG case's empty stem searches with a pattern
   // that matches otherwise than a stem's.
   if (q.folder_length == 0 || (q.jpeg && q.folder_length == q.dot)) return ProbesFind(q, copy) || SearchFinds(q, copy);
   const uint32_t now = platform::TickCount();
-  if (const SnapshotRef kept = KeptSnapshot(q.path, q.folder_length)) {
-    platform::FolderStamp stamp;
-    if (platform::ReadFolderStamp(q.path, q.folder_length, &stamp) && kept->UsableAt(stamp, now))
-      return SnapshotFinds(q, *kept);
+  const CompanionQuestion question{q.path + q.folder_length, q.dot - q.folder_length, q.component,
+                                   q.component_length, q.jpeg};
+  platform::FolderStamp stamp;
+  if (platform::ReadFolderStamp(q.path, q.folder_length, &stamp)) {
+    switch (AskKeptListing(q.path, q.folder_length, stamp, question, now)) {
+      case KeptAnswer::kPresent:
+        return true;
+      case KeptAnswer::kAbsent:
+        return false;
+      case KeptAnswer::kSearch:
+        return SearchFinds(q, copy);
+      case KeptAnswer::kConfirm:
+        return (ProbesFind(q, copy) && platform::LookupsTrusted(q.path, q.folder_length)) || SearchFinds(q, copy);
+      case KeptAnswer::kNone:
+        break;
+    }
   }
-  // A probe that finds proves the answer, unless lookups there may find a name that is gone
-  // (LookupsTrusted): then the search decides. A probe that misses proves nothing either way.
-  if (ProbesFind(q, copy)) return platform::LookupsTrusted(q.path, q.folder_length) || SearchFinds(q, copy);
-  const SnapshotRef fresh = FolderSnapshot::Take(q.path, q.folder_length, now);
-  if (!fresh) return SearchFinds(q, copy);
-  const bool found = SnapshotFinds(q, *fresh);
-  KeepSnapshot(q.path, q.folder_length, fresh);
+  // A probe that finds proves the answer where lookups are trusted; elsewhere the listing decides.
+  // A probe that misses proves nothing either way.
+  if (ProbesFind(q, copy) && platform::LookupsTrusted(q.path, q.folder_length)) return true;
+  const uint64_t ticket = ListingTicket();
+  platform::FolderWatch watch;
+  const SnapshotRef fresh = FolderSnapshot::Take(q.path, q.folder_length, &watch);
+  if (!fresh) {
+    LetGoOfWatch(watch);
+    return SearchFinds(q, copy);
+  }
+  const bool found = SnapshotAnswers(*fresh, question);
+  KeepListing(q.path, q.folder_length, fresh, watch, now, ticket);
   return found;
 }
 

@@ -1,38 +1,147 @@
-// The kept snapshots: kMaxKeptFolders slots of plain data, guarded by a spin lock that is held only
-// to find, copy or swap pointers and count a reference, never while listing or freeing.
+// The kept listings: a growing array of slots of plain data, found by folder text and by watch
+// through two open-addressing tables, in a list from the most to the least recently used, all
+// guarded by one spin lock (snapshot_cache.h says what it holds and why its answers stay right).
 #include "fields/snapshot_cache.h"
 
 #include <atomic>
 #include <cstring>
-#include <utility>
 
+#include "fields/photo_names.h"
 #include "platform/platform.h"
 
 namespace pf {
 
 namespace {
 
-struct Slot {
-  char16_t* folder;                // the folder text, a block of `length` units
-  const FolderSnapshot* snapshot;  // one reference, counted for the slot; null when empty
-  uint64_t used;                   // the use count when last asked for or kept
-  size_t bytes;                    // what the slot holds: the snapshot and the folder text
+constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+// Units of the noted names of one listing, all names together.
+constexpr size_t kChangesPoolUnits = 16384;
+// The watches of the last events read, to tell whether a listing made meanwhile missed one of them.
+constexpr size_t kRecentEvents = 64;
+
+// The names a watch reported since the listing, each with its last event.
+struct Changes {
+  struct Name {
+    uint16_t offset;  // in `pool`
+    uint16_t length;
+    bool present;  // last added; else last removed
+  };
+  size_t count;
+  size_t used;
+  Name names[kMaxChangedNames];
+  char16_t pool[kChangesPoolUnits];
 };
 
-// Plain data, set up before any code runs and with nothing to destroy: the slots need no
-// constructor guard and register nothing at exit. The library's unload empties them. The lengths
-// of the folder texts sit apart, 0 for an empty slot, so that a question scans one small array.
-struct Slots {
+struct Slot {
+  char16_t* folder;  // the folder text, a block of `length` units
+  size_t length;
+  uint64_t hash;                   // of the folder text
+  const FolderSnapshot* snapshot;  // one reference, counted for the slot; null for a free slot
+  Changes* changes;                // null until a name is noted
+  platform::FolderWatch watch;
+  uint32_t taken;  // the tick of the listing
+  uint32_t newer, older;  // the list by use; `older` links the free slots too
+  size_t bytes;           // the snapshot, the folder text and the noted names
+  bool stale;             // to be given up (a name could not be noted)
+};
+
+uint64_t Mix(uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdu;
+  key ^= key >> 33;
+  return key;
+}
+
+// A table from keys to slots, several slots to a key, by linear probing; plain data, empty when
+// zeroed.
+struct IndexTable {
+  struct Entry {
+    uint64_t key;
+    uint32_t slot;  // kNoSlot: empty
+  };
+  Entry* entries;
+  size_t mask;  // capacity - 1, when `entries` is not null
+  size_t count;
+
+  size_t Home(uint64_t key) const { return Mix(key) & mask; }
+
+  bool Grow() {
+    const size_t capacity = entries == nullptr ? 16 : (mask + 1) * 2;
+    auto* grown = static_cast<Entry*>(platform::AllocateBlock(capacity * sizeof(Entry)));
+    if (grown == nullptr) return false;
+    std::memset(grown, 0xFF, capacity * sizeof(Entry));
+    Entry* const old = entries;
+    const size_t old_capacity = old == nullptr ? 0 : mask + 1;
+    entries = grown;
+    mask = capacity - 1;
+    for (size_t i = 0; i < old_capacity; ++i) {
+      if (old[i].slot != kNoSlot) Place(old[i]);
+    }
+    platform::ReleaseBlock(old);
+    return true;
+  }
+  void Place(const Entry& entry) {
+    size_t i = Home(entry.key);
+    while (entries[i].slot != kNoSlot) i = (i + 1) & mask;
+    entries[i] = entry;
+  }
+  // False when memory runs short.
+  bool Insert(uint64_t key, uint32_t slot) {
+    if ((entries == nullptr || (count + 1) * 2 > mask + 1) && !Grow()) return false;
+    Place(Entry{key, slot});
+    ++count;
+    return true;
+  }
+  void Remove(uint64_t key, uint32_t slot) {
+    if (entries == nullptr) return;
+    size_t i = Home(key);
+    while (entries[i].slot != kNoSlot && !(entries[i].key == key && entries[i].slot == slot)) i = (i + 1) & mask;
+    if (entries[i].slot == kNoSlot) return;
+    // Backward shift: the entries after the hole that may sit in it move up.
+    for (size_t j = (i + 1) & mask; entries[j].slot != kNoSlot; j = (j + 1) & mask) {
+      const size_t home = Home(entries[j].key);
+      const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+      if (movable) {
+        entries[i] = entries[j];
+        i = j;
+      }
+    }
+    entries[i].slot = kNoSlot;
+    --count;
+  }
+  // The first slot under `key` for which `accept` says true, or kNoSlot.
+  template <typename Accept>
+  uint32_t Find(uint64_t key, Accept accept) const {
+    if (entries == nullptr) return kNoSlot;
+    for (size_t i = Home(key); entries[i].slot != kNoSlot; i = (i + 1) & mask) {
+      if (entries[i].key == key && accept(entries[i].slot)) return entries[i].slot;
+    }
+    return kNoSlot;
+  }
+  void Free() {
+    platform::ReleaseBlock(entries);
+    entries = nullptr;
+    mask = count = 0;
+  }
+};
+
+// Plain data, set up before any code runs and with nothing to destroy: no constructor guard and
+// nothing registered at exit. The library's unload empties it.
+struct State {
   std::atomic_flag busy;
-  size_t lengths[kMaxKeptFolders];
-  Slot slots[kMaxKeptFolders];
-  uint64_t uses;
+  Slot* slots;
+  uint32_t capacity;
+  uint32_t free_head = kNoSlot;
+  uint32_t newest = kNoSlot, oldest = kNoSlot;
+  uint32_t kept;
+  IndexTable by_text, by_watch;
   size_t bytes;   // of every slot
   size_t budget;  // 0: kSnapshotBudget
+  uint64_t events;  // read so far
+  int32_t recent[kRecentEvents];  // the watch of each of the last events read (-1: every watch)
 };
-constinit Slots g_slots{};
+constinit State g{};
 
-// Held only while pointers are found, copied or swapped and a reference counted.
 class SpinLock {
  public:
   explicit SpinLock(std::atomic_flag& flag) : flag_(flag) {
@@ -48,112 +157,328 @@ class SpinLock {
   std::atomic_flag& flag_;
 };
 
-// The slot holding the folder text, or kMaxKeptFolders.
-size_t Find(const char16_t* folder, size_t length) {
-  for (size_t i = 0; i < kMaxKeptFolders; ++i) {
-    if (g_slots.lengths[i] == length && std::memcmp(g_slots.slots[i].folder, folder, length * sizeof(char16_t)) == 0)
-      return i;
+uint64_t HashText(const char16_t* text, size_t length) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (size_t i = 0; i < length; ++i) {
+    hash ^= text[i];
+    hash *= 0x100000001b3u;
   }
-  return kMaxKeptFolders;
+  return hash;
 }
 
-// Takes slot `i` out, into `out`, and empties it.
-void TakeOut(size_t i, Slot* out) {
-  g_slots.bytes -= g_slots.slots[i].bytes;
-  *out = g_slots.slots[i];
-  g_slots.slots[i] = Slot{};
-  g_slots.lengths[i] = 0;
+uint64_t WatchKey(int32_t id) { return static_cast<uint32_t>(id); }
+
+uint32_t FindText(const char16_t* folder, size_t length, uint64_t hash) {
+  return g.by_text.Find(hash, [&](uint32_t i) {
+    const Slot& slot = g.slots[i];
+    return slot.length == length && std::memcmp(slot.folder, folder, length * sizeof(char16_t)) == 0;
+  });
 }
 
-// The least recently used slot that holds something, other than `spared`; kMaxKeptFolders for none.
-size_t LeastRecentlyUsed(size_t spared) {
-  size_t found = kMaxKeptFolders;
-  for (size_t i = 0; i < kMaxKeptFolders; ++i) {
-    if (i == spared || g_slots.lengths[i] == 0) continue;
-    if (found == kMaxKeptFolders || g_slots.slots[i].used < g_slots.slots[found].used) found = i;
+bool WatchShared(int32_t id, uint32_t except) {
+  return g.by_watch.Find(WatchKey(id), [&](uint32_t i) { return i != except; }) != kNoSlot;
+}
+
+void Unlink(uint32_t i) {
+  Slot& slot = g.slots[i];
+  if (slot.newer != kNoSlot) g.slots[slot.newer].older = slot.older;
+  else g.newest = slot.older;
+  if (slot.older != kNoSlot) g.slots[slot.older].newer = slot.newer;
+  else g.oldest = slot.newer;
+}
+
+void PushNewest(uint32_t i) {
+  Slot& slot = g.slots[i];
+  slot.newer = kNoSlot;
+  slot.older = g.newest;
+  if (g.newest != kNoSlot) g.slots[g.newest].newer = i;
+  g.newest = i;
+  if (g.oldest == kNoSlot) g.oldest = i;
+}
+
+// Gives up slot `i`: its watch ends unless another kept listing shares it.
+void Drop(uint32_t i) {
+  Slot& slot = g.slots[i];
+  Unlink(i);
+  g.by_text.Remove(slot.hash, i);
+  if (slot.watch.id >= 0) {
+    g.by_watch.Remove(WatchKey(slot.watch.id), i);
+    if (!WatchShared(slot.watch.id, kNoSlot)) platform::EndWatch(slot.watch.id);
   }
-  return found;
-}
-
-// Gives back what a slot held, outside the lock.
-void Empty(Slot& slot) {
+  g.bytes -= slot.bytes;
+  --g.kept;
   platform::ReleaseBlock(slot.folder);
-  if (slot.snapshot != nullptr) slot.snapshot->Release();
+  platform::ReleaseBlock(slot.changes);
+  slot.snapshot->Release();
   slot = Slot{};
+  slot.older = g.free_head;
+  g.free_head = i;
+}
+
+void DropWatched(int32_t id, bool only_stale) {
+  for (;;) {
+    const uint32_t i =
+        g.by_watch.Find(WatchKey(id), [&](uint32_t s) { return !only_stale || g.slots[s].stale; });
+    if (i == kNoSlot) return;
+    Drop(i);
+  }
+}
+
+void DropAll() {
+  while (g.newest != kNoSlot) Drop(g.newest);
+}
+
+// A name that no question can be answered by: neither a JPEG nor a raw name, as a lookup (its
+// ending, folded) or the search (its last extension) sees it.
+bool BearsOnAnswers(const char16_t* name, size_t length) {
+  if (LastExtensionIsRaw(name, length)) return true;
+  if (length < kExtensionUnits) return false;
+  char16_t ending[kExtensionUnits];
+  for (size_t i = 0; i < kExtensionUnits; ++i) ending[i] = platform::FoldNameUnit(name[length - kExtensionUnits + i]);
+  return LookupEnding(ending, kExtensionUnits) != Ending::kOther;
+}
+
+bool FoldedEqual(const char16_t* a, const char16_t* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (platform::FoldNameUnit(a[i]) != platform::FoldNameUnit(b[i])) return false;
+  }
+  return true;
+}
+
+// Notes `name` with its last event beside slot `i`'s listing; false when there is no room.
+bool Note(uint32_t i, const char16_t* name, size_t length, bool present) {
+  Slot& slot = g.slots[i];
+  if (slot.changes == nullptr) {
+    slot.changes = static_cast<Changes*>(platform::AllocateBlock(sizeof(Changes)));
+    if (slot.changes == nullptr) return false;
+    slot.changes->count = slot.changes->used = 0;
+    slot.bytes += sizeof(Changes);
+    g.bytes += sizeof(Changes);
+  }
+  Changes& changes = *slot.changes;
+  for (size_t k = 0; k < changes.count; ++k) {
+    Changes::Name& noted = changes.names[k];
+    if (noted.length == length && FoldedEqual(changes.pool + noted.offset, name, length)) {
+      std::memcpy(changes.pool + noted.offset, name, length * sizeof(char16_t));  // its last spelling
+      noted.present = present;
+      return true;
+    }
+  }
+  if (changes.count == kMaxChangedNames || changes.used + length > kChangesPoolUnits) return false;
+  std::memcpy(changes.pool + changes.used, name, length * sizeof(char16_t));
+  changes.names[changes.count++] = {static_cast<uint16_t>(changes.used), static_cast<uint16_t>(length), present};
+  changes.used += length;
+  return true;
+}
+
+void OnEvent(void*, const platform::WatchEvent& event) {
+  g.recent[g.events++ % kRecentEvents] = event.kind == platform::WatchEvent::kAllLost ? -1 : event.watch;
+  switch (event.kind) {
+    case platform::WatchEvent::kAllLost:
+      DropAll();
+      return;
+    case platform::WatchEvent::kFolderGone:
+      DropWatched(event.watch, false);
+      return;
+    case platform::WatchEvent::kNameAdded:
+    case platform::WatchEvent::kNameRemoved:
+      break;
+  }
+  if (!BearsOnAnswers(event.name, event.name_length)) return;
+  const bool present = event.kind == platform::WatchEvent::kNameAdded;
+  bool stale = false;
+  g.by_watch.Find(WatchKey(event.watch), [&](uint32_t i) {
+    if (!Note(i, event.name, event.name_length, present)) stale = g.slots[i].stale = true;
+    return false;
+  });
+  if (stale) DropWatched(event.watch, true);
+}
+
+void ReadEvents() { platform::ReadWatchEvents(&OnEvent, nullptr); }
+
+// How a noted name bears on a question.
+// clang-format off
+enum class Bearing { kNone, kAnswers, kWould };  // kWould: it would answer were it not passed over
+// clang-format on
+
+Bearing BearingOf(const char16_t* name, size_t length, const CompanionQuestion& q) {
+  const size_t stem = q.stem_length;
+  if (length < stem || !FoldedEqual(name, q.stem, stem)) return Bearing::kNone;
+  if (!q.jpeg) {
+    // A lookup of stem.JPG.
+    if (length != stem + kExtensionUnits) return Bearing::kNone;
+    char16_t ending[kExtensionUnits];
+    for (size_t i = 0; i < kExtensionUnits; ++i) ending[i] = platform::FoldNameUnit(name[stem + i]);
+    return LookupEnding(ending, kExtensionUnits) == Ending::kJpeg ? Bearing::kAnswers : Bearing::kNone;
+  }
+  // A lookup of stem + a raw extension.
+  if (length == stem + kExtensionUnits) {
+    char16_t ending[kExtensionUnits];
+    for (size_t i = 0; i < kExtensionUnits; ++i) ending[i] = platform::FoldNameUnit(name[stem + i]);
+    if (LookupEnding(ending, kExtensionUnits) == Ending::kRaw) return Bearing::kAnswers;
+  }
+  // The search of stem.*: the stem alone or followed by a dot, with a raw last extension.
+  if (length != stem && name[stem] != u'.') return Bearing::kNone;
+  if (!LastExtensionIsRaw(name, length)) return Bearing::kNone;
+  return IsStemAlone(name, length, q.component, q.component_length) ? Bearing::kWould : Bearing::kAnswers;
+}
+
+KeptAnswer Answer(const Slot& slot, const CompanionQuestion& q) {
+  if (slot.changes != nullptr) {
+    bool unsure = false;
+    for (size_t k = 0; k < slot.changes->count; ++k) {
+      const Changes::Name& noted = slot.changes->names[k];
+      const Bearing bearing = BearingOf(slot.changes->pool + noted.offset, noted.length, q);
+      if (bearing == Bearing::kNone) continue;
+      if (noted.present && bearing == Bearing::kAnswers) return KeptAnswer::kPresent;
+      unsure = true;
+    }
+    if (unsure) return KeptAnswer::kSearch;
+  }
+  return SnapshotAnswers(*slot.snapshot, q) ? KeptAnswer::kPresent : KeptAnswer::kAbsent;
+}
+
+// A free slot, the array grown as needed; kNoSlot when memory runs short.
+uint32_t TakeFreeSlot() {
+  if (g.free_head == kNoSlot) {
+    const uint32_t capacity = g.capacity == 0 ? 64 : g.capacity * 2;
+    if (capacity > kNoSlot / 2) return kNoSlot;
+    auto* grown = static_cast<Slot*>(platform::AllocateBlock(size_t{capacity} * sizeof(Slot)));
+    if (grown == nullptr) return kNoSlot;
+    if (g.capacity > 0) std::memcpy(grown, g.slots, size_t{g.capacity} * sizeof(Slot));
+    for (uint32_t i = g.capacity; i < capacity; ++i) {
+      grown[i] = Slot{};
+      grown[i].older = i + 1 < capacity ? i + 1 : kNoSlot;
+    }
+    platform::ReleaseBlock(g.slots);
+    g.free_head = g.capacity;
+    g.slots = grown;
+    g.capacity = capacity;
+  }
+  const uint32_t i = g.free_head;
+  g.free_head = g.slots[i].older;
+  return i;
+}
+
+bool MissedEventsOf(int32_t id, uint64_t ticket) {
+  if (g.events - ticket > kRecentEvents) return true;
+  for (uint64_t e = ticket; e < g.events; ++e) {
+    const int32_t watch = g.recent[e % kRecentEvents];
+    if (watch == -1 || watch == id) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-SnapshotRef KeptSnapshot(const char16_t* folder, size_t length) {
-  if (length == 0) return {};  // an empty slot's length
-  const SpinLock lock(g_slots.busy);
-  const size_t i = Find(folder, length);
-  if (i == kMaxKeptFolders) return {};
-  Slot& slot = g_slots.slots[i];
-  slot.used = ++g_slots.uses;
-  slot.snapshot->Hold();
-  return SnapshotRef(slot.snapshot);
+bool SnapshotAnswers(const FolderSnapshot& snapshot, const CompanionQuestion& q) {
+  return q.jpeg ? snapshot.HasRawCompanion(q.stem, q.stem_length, q.component, q.component_length)
+                : snapshot.HasJpegCompanion(q.stem, q.stem_length);
 }
 
-void KeepSnapshot(const char16_t* folder, size_t length, const SnapshotRef& snapshot) {
-  if (!snapshot || length == 0) return;
-  auto* text = static_cast<char16_t*>(platform::AllocateBlock(length * sizeof(char16_t)));
-  if (text == nullptr) return;
-  std::memcpy(text, folder, length * sizeof(char16_t));
-  snapshot->Hold();
-  const Slot incoming{text, snapshot.get(), 0, snapshot->bytes() + length * sizeof(char16_t)};
-  // What is given up, freed after the lock is let go: at most every slot and the one replaced.
-  Slot dropped[kMaxKeptFolders + 1];
-  size_t count = 0;
-  {
-    const SpinLock lock(g_slots.busy);
-    size_t target = Find(folder, length);
-    if (target == kMaxKeptFolders) {
-      for (target = 0; target < kMaxKeptFolders && g_slots.lengths[target] != 0;) ++target;
-    }
-    if (target == kMaxKeptFolders) target = LeastRecentlyUsed(kMaxKeptFolders);
-    if (g_slots.lengths[target] != 0) TakeOut(target, &dropped[count++]);
-    g_slots.slots[target] = incoming;
-    g_slots.slots[target].used = ++g_slots.uses;
-    g_slots.lengths[target] = length;
-    g_slots.bytes += incoming.bytes;
-    const size_t budget = g_slots.budget != 0 ? g_slots.budget : kSnapshotBudget;
-    while (g_slots.bytes > budget) {
-      const size_t oldest = LeastRecentlyUsed(target);
-      if (oldest == kMaxKeptFolders) break;  // the new one alone: kept, however large
-      TakeOut(oldest, &dropped[count++]);
-    }
+KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
+                          const CompanionQuestion& question, uint32_t now) {
+  if (length == 0) return KeptAnswer::kNone;
+  const uint64_t hash = HashText(folder, length);
+  const SpinLock lock(g.busy);
+  ReadEvents();
+  if (g.slots == nullptr) return KeptAnswer::kNone;
+  const uint32_t i = FindText(folder, length, hash);
+  if (i == kNoSlot) return KeptAnswer::kNone;
+  Slot& slot = g.slots[i];
+  // A watched listing asks the stamp only which folder the text names; one without a watch also
+  // whether its times moved (a change the watch would have told).
+  const bool unwatched = slot.watch.reach == platform::WatchReach::kNone;
+  if (!(unwatched ? platform::SameFolderUnchanged : platform::SameFolder)(slot.snapshot->stamp(), stamp) ||
+      (slot.watch.reach != platform::WatchReach::kEvery && now - slot.taken >= kUnheardLifetimeMs)) {
+    Drop(i);
+    return KeptAnswer::kNone;
   }
-  for (size_t i = 0; i < count; ++i) Empty(dropped[i]);
+  Unlink(i);
+  PushNewest(i);
+  const KeptAnswer answer = Answer(slot, question);
+  return answer == KeptAnswer::kPresent && unwatched ? KeptAnswer::kConfirm : answer;
+}
+
+uint64_t ListingTicket() {
+  const SpinLock lock(g.busy);
+  return g.events;
+}
+
+void LetGoOfWatch(const platform::FolderWatch& watch) {
+  if (watch.id < 0) return;
+  const SpinLock lock(g.busy);
+  if (!WatchShared(watch.id, kNoSlot)) platform::EndWatch(watch.id);
+}
+
+void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snapshot,
+                 const platform::FolderWatch& watch, uint32_t now, uint64_t ticket) {
+  if (!snapshot || length == 0) {
+    LetGoOfWatch(watch);
+    return;
+  }
+  const uint64_t hash = HashText(folder, length);
+  auto* text = static_cast<char16_t*>(platform::AllocateBlock(length * sizeof(char16_t)));
+  if (text != nullptr) std::memcpy(text, folder, length * sizeof(char16_t));
+  const SpinLock lock(g.busy);
+  const auto refuse = [&] {
+    if (watch.id >= 0 && !WatchShared(watch.id, kNoSlot)) platform::EndWatch(watch.id);
+    platform::ReleaseBlock(text);
+  };
+  if (text == nullptr || MissedEventsOf(watch.id, ticket)) return refuse();
+  const uint32_t replaced = g.slots == nullptr ? kNoSlot : FindText(folder, length, hash);
+  const uint32_t i = TakeFreeSlot();
+  if (i == kNoSlot) return refuse();
+  if (!g.by_text.Insert(hash, i)) {
+    g.slots[i].older = g.free_head;
+    g.free_head = i;
+    return refuse();
+  }
+  if (watch.id >= 0 && !g.by_watch.Insert(WatchKey(watch.id), i)) {
+    g.by_text.Remove(hash, i);
+    g.slots[i].older = g.free_head;
+    g.free_head = i;
+    return refuse();
+  }
+  snapshot->Hold();
+  Slot& slot = g.slots[i];
+  slot = Slot{text, length, hash, snapshot.get(), nullptr, watch, now, kNoSlot, kNoSlot,
+              snapshot->bytes() + length * sizeof(char16_t), false};
+  PushNewest(i);
+  ++g.kept;
+  g.bytes += slot.bytes;
+  if (replaced != kNoSlot) Drop(replaced);
+  const size_t budget = g.budget != 0 ? g.budget : kSnapshotBudget;
+  while (g.bytes > budget && g.oldest != i) Drop(g.oldest);
+  // Events of the watch that came while the folder was listed.
+  ReadEvents();
 }
 
 void ForgetFolderSnapshots() {
-  Slot dropped[kMaxKeptFolders];
-  size_t count = 0;
-  {
-    const SpinLock lock(g_slots.busy);
-    for (size_t i = 0; i < kMaxKeptFolders; ++i) {
-      if (g_slots.lengths[i] != 0) TakeOut(i, &dropped[count++]);
-    }
-  }
-  for (size_t i = 0; i < count; ++i) Empty(dropped[i]);
+  const SpinLock lock(g.busy);
+  DropAll();
+  g.by_text.Free();
+  g.by_watch.Free();
+  platform::ReleaseBlock(g.slots);
+  g.slots = nullptr;
+  g.capacity = 0;
+  g.free_head = kNoSlot;
+  g.newest = g.oldest = kNoSlot;
 }
 
 size_t KeptSnapshotCount() {
-  const SpinLock lock(g_slots.busy);
-  size_t count = 0;
-  for (const size_t length : g_slots.lengths) count += length != 0;
-  return count;
+  const SpinLock lock(g.busy);
+  return g.kept;
 }
 
 size_t KeptSnapshotBytes() {
-  const SpinLock lock(g_slots.busy);
-  return g_slots.bytes;
+  const SpinLock lock(g.busy);
+  return g.bytes;
 }
 
 void SetSnapshotBudget(size_t bytes) {
-  const SpinLock lock(g_slots.busy);
-  g_slots.budget = bytes;
+  const SpinLock lock(g.busy);
+  g.budget = bytes;
 }
 
 }  // namespace pf

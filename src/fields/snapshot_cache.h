@@ -1,28 +1,120 @@
-// The folder snapshots that field 25 keeps between calls (folder_snapshot.h says what one holds and
-// why its answers stay right), by the folder's text as the path spells it. As many folders are
-// kept as fit kSnapshotBudget bytes, and at most kMaxKeptFolders, the least recently used given up
-// first; a folder larger than the budget is still kept, alone. A cache never changes an answer: it
-// only decides which folders are listed again.
+// The folder listings that field 25 keeps between calls, by the folder's text as the path spells
+// it: the plug-in's only cache. A cache never changes an answer: it only decides which folders are
+// listed again. What follows says when a kept listing answers, and why that answer is the one the
+// lookups and the search would give on the same call.
+//
+// What is kept: for each folder, a snapshot of one listing (folder_snapshot.h: its JPEG and raw
+// names, indexed, and what names the folder), the watch started before that listing
+// (platform.h), and the names the watch reported added or removed since, up to kMaxChangedNames
+// (a folder that keeps changing, such as one a camera imports into, is served from the listing
+// and these names, not listed again at every call).
+//
+// What tells it of changes: the watch. At the start of each call the events heard since the last
+// one are read (one read that does not wait when there are none) and applied: a JPEG or raw name
+// added or removed is noted beside the listing, any other name cannot change an answer and is
+// passed over; a folder removed, moved or unmounted, or a watch that ended, forgets the listings
+// of that watch; lost events forget every listing. The kernel reports a change before the call
+// that made it returns, so a change made before a call began is applied before the call answers.
+// The watch was started before the listing read its first name, so a change made while the
+// listing ran is either in the listing or among the events (or both, and applying it again leaves
+// the same names). Two paths to one folder (a bind mount, a symbolic link) share the watch, and
+// every listing kept under it hears each event. A listing answers on every call while it is kept,
+// whatever the folder's time stamps and our clock say: stamps are written by a clock that need not
+// be ours, cut to a tick, and on FAT not moved at all when a name goes, so they decide nothing.
+//
+// The answer from a listing and the noted names: a noted name holds its last event, folded (the
+// folder's letter-case rule, so that img.cr2 removed after IMG.CR2 was added on a FAT card, where
+// both are one file, is one noted name). A noted name last added that answers the question makes
+// the answer 1 (it is there: its removal would be a later event). A noted name last removed that
+// would have answered it leaves the question to the search (another spelling of it, or a name of
+// the listing, may still be there; only the folder can tell). Otherwise no noted name bears on
+// the question and the listing answers it as it would have at the time of listing, which is still
+// the truth for the names no event touched.
+//
+// Where the kernel cannot tell every change (WatchReach::kThisMount: network file systems and
+// FUSE file systems such as bindfs), the listing is still watched and, besides, answers only for
+// kUnheardLifetimeMs after it was made, by a clock that moves only forward and that no stamp and
+// no change of the system's time moves (platform::TickCount): a change made behind such a mount
+// shows at the latest that long after. The same short time serves a listing without a watch
+// (kNone: the system's limit of watches reached; every Windows folder, win32/folders.cpp), which
+// besides is listed again as soon as the folder's times move, and whose answers of 1 are
+// confirmed by the lookups and the search (kConfirm), so that a twin removed never shows as
+// present there (FAT and exFAT do not move a folder's stamp when a name goes); only a twin added
+// behind times that did not move (within the file system's tick) can show late, by at most the
+// short time.
+// Each call also checks that the folder text still names the listed folder (platform::
+// ReadFolderStamp: a folder moved away with its parent and another put in its place is listed
+// anew; on Windows a moved last-write time too), since a watch follows the folder and not its
+// path.
+//
+// Bounds: as many folders are kept as fit kSnapshotBudget bytes (listings, folder texts and noted
+// names), the least recently used given up first; a folder larger than the budget is still kept,
+// alone. No count of folders bounds them.
+//
+// Threads: every kept listing, its noted names and the tables that find them are guarded by one
+// spin lock, held to read the events, find a listing and answer from it, never while a folder is
+// listed. A listing made while another call read events of its watch is not kept (it may have
+// missed them); it still answers its own call.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "fields/folder_snapshot.h"
+#include "platform/platform.h"
 
 namespace pf {
 
 inline constexpr size_t kSnapshotBudget = size_t{32} << 20;
-inline constexpr size_t kMaxKeptFolders = 256;
+// How long a listing whose watch does not hear every change answers (milliseconds).
+inline constexpr uint32_t kUnheardLifetimeMs = 1000;
+// The most changed names noted beside a listing; one more, and the folder is listed again.
+inline constexpr size_t kMaxChangedNames = 256;
 
-// The snapshot kept for the folder text, or none.
-SnapshotRef KeptSnapshot(const char16_t* folder, size_t length);
-// Keeps `snapshot` for the folder text, in place of the one kept for it, then gives up the least
-// recently used others until the kept bytes fit the budget. Keeps nothing when the folder text
-// cannot be copied.
-void KeepSnapshot(const char16_t* folder, size_t length, const SnapshotRef& snapshot);
-// Drops every snapshot (tests start from none; the library's unload frees them).
+// One question of field 25 about the names of a folder.
+struct CompanionQuestion {
+  const char16_t* stem;  // the stem as the folder's search takes it (after the folder text)
+  size_t stem_length;
+  const char16_t* component;  // the stem's last component, after either separator
+  size_t component_length;
+  bool jpeg;  // the JPEG case (a raw companion wanted); else the raw case
+};
+
+// What a kept listing answers.
+// clang-format off
+enum class KeptAnswer {
+  kNone,     // no listing may answer: list the folder
+  kPresent,
+  kAbsent,
+  kSearch,   // a name that bears on the question was removed: only a search can tell
+  kConfirm,  // 1 from a listing without a watch: the lookups and the search must confirm it
+};
+// clang-format on
+
+// The answer of a snapshot alone, as of its listing.
+bool SnapshotAnswers(const FolderSnapshot& snapshot, const CompanionQuestion& question);
+
+// Reads the events heard since the last call, then answers from the listing kept for the folder
+// text, when one is and may answer at tick `now` for a folder that `stamp` names now.
+KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
+                          const CompanionQuestion& question, uint32_t now);
+
+// To be read before a folder is listed and handed to KeepListing with the listing.
+uint64_t ListingTicket();
+// Keeps `snapshot`, listed at tick `now` under `watch` (taken over: kept or ended), for the folder
+// text, in place of the one kept for it, then gives up the least recently used others until the
+// kept bytes fit the budget. Keeps nothing when events of the watch were read since `ticket` was
+// or memory runs short.
+void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snapshot,
+                 const platform::FolderWatch& watch, uint32_t now, uint64_t ticket);
+// Ends a watch that no listing was kept with, unless a kept listing shares it.
+void LetGoOfWatch(const platform::FolderWatch& watch);
+
+// Drops every listing and ends their watches (tests start from none; the library's unload frees
+// them, then closes the watches).
 void ForgetFolderSnapshots();
-// How many folders have a snapshot kept, and the bytes they hold (snapshots and folder texts).
+// How many folders have a listing kept, and the bytes they hold (snapshots, folder texts, noted
+// names).
 size_t KeptSnapshotCount();
 size_t KeptSnapshotBytes();
 // The budget from now on (tests; kSnapshotBudget until changed).

@@ -34,22 +34,23 @@ Search* SearchFirst(const char16_t* pattern, MatchName* first);
 bool SearchNext(Search* search, MatchName* next);
 void SearchClose(Search* search);
 
-// ---- Folder listings -------------------------------------------------------------------------
+// ---- Folder listings and watches ------------------------------------------------------------
 
-// What names a folder and what moves when an entry is created, removed or renamed in it: on Linux
-// the device, the inode and the last-write and change times to the nanosecond; on Windows the
-// creation and last-write times (volume and index stay 0; see win32/folders.cpp).
+// What names a folder and, apart, what moves when a name in it changes. On Linux the device and
+// the inode name it (the same folder reached by two paths, a bind mount or a symbolic link, gives
+// the same numbers), and its last-write and change times, to the nanosecond, move; on Windows its
+// creation time names it (volume 0; see win32/folders.cpp) and its last-write time moves. A folder
+// put in the place of another under the same path gives other numbers. The times are written by
+// the file system's clock, cut to its tick (FAT does not move them when a name is removed): a
+// moved time proves a change, a still one proves nothing.
 struct FolderStamp {
   uint64_t volume;
   uint64_t index;
   uint64_t changed[2];
-  // False while a further change could leave the numbers above as they are: the present lies
-  // within one tick of the file system's clock (learned from the stamp, stamp_tick.h) of the
-  // stamp, before or after it.
-  bool settled;
 };
-inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) {
-  return a.volume == b.volume && a.index == b.index && a.changed[0] == b.changed[0] && a.changed[1] == b.changed[1];
+inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) { return a.volume == b.volume && a.index == b.index; }
+inline bool SameFolderUnchanged(const FolderStamp& a, const FolderStamp& b) {
+  return SameFolder(a, b) && a.changed[0] == b.changed[0] && a.changed[1] == b.changed[1];
 }
 
 // The units at the start of `path` (`length` units) that name the folder a search made from it
@@ -57,11 +58,10 @@ inline bool SameFolder(const FolderStamp& a, const FolderStamp& b) {
 // name). The folder texts below are such prefixes, `length` units, not terminated.
 size_t FolderPartLength(const char16_t* path, size_t length);
 
-// True when lookups of names in the folder and its stamp follow every change of its names at
-// once, so that a lookup that finds a name proves it is there and a listing can be kept. False on
-// a FUSE file system on Linux: the kernel keeps a name it looked up there for a second under each
-// spelling (a case-insensitive FAT then finds IMG.CR2 after img.cr2 was removed), and fusefat
-// leaves a folder's stamp as it was when a name is removed. Such folders are only searched.
+// True when a lookup of a name in the folder that finds it proves the name is there now. False on
+// a FUSE file system on Linux: the kernel keeps a name it looked up there for a while under each
+// spelling (a case-insensitive FAT then finds IMG.CR2 after img.cr2 was removed), so a lookup
+// there proves nothing; listings and searches read the folder itself and stay right.
 bool LookupsTrusted(const char16_t* folder, size_t length);
 
 // The stamp of a folder, following a symbolic link to it. False when it cannot be read.
@@ -78,12 +78,58 @@ struct ListedName {
 // Receives the names of a listing; false stops it (memory ran short).
 using NameSink = bool (*)(void* context, const ListedName& entry);
 
+// How much of a folder's changes its watch hears of.
+// clang-format off
+enum class WatchReach {
+  kNone,       // no watch: the folder could not be watched (the system's limit of watches reached)
+  kThisMount,  // changes made through this machine's mount; others (a share's server, the folder
+               // behind a FUSE mount such as bindfs or sshfs) go unheard
+  kEvery,      // every change of the folder's names
+};
+// clang-format on
+// A watch of one folder, started by ListFolder. Its id names it in the events; folders reached by
+// two paths may share one id (Linux watches the inode). Windows starts none (win32/folders.cpp).
+struct FolderWatch {
+  int32_t id = -1;  // -1: none
+  WatchReach reach = WatchReach::kNone;
+};
+
 // Reads the folder's stamp and then hands `sink` every name that a search of the folder can
-// match, "." and ".." aside. False when the folder cannot be opened, stamped or read, when `sink`
-// stops, when its searches do not compare names as FoldNameUnit says (a folder whose
-// names are case-sensitive on Windows, or folded by Unicode rules on Linux), or when its lookups
-// are not trusted (LookupsTrusted).
-bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context);
+// match, "." and ".." aside. With `watch` given, the folder is watched first (before the stamp and
+// the names), so that every change the watch reports after the listing began is heard; the watch
+// is handed over even when it reaches nothing, and the caller ends it (EndWatch). False when the
+// folder cannot be opened, stamped or read, when `sink` stops, or when its searches do not compare
+// names as FoldNameUnit says (a folder whose names are case-sensitive on Windows, or folded by
+// Unicode rules on Linux); no watch is then left running.
+bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, FolderWatch* watch, NameSink sink,
+                void* context);
+
+// What a watch heard.
+struct WatchEvent {
+  // clang-format off
+  enum Kind {
+    kNameAdded,    // `name` was created in the folder, or renamed into it
+    kNameRemoved,  // `name` was removed from the folder, or renamed out of it
+    kFolderGone,   // the folder was removed, moved or unmounted, or its watch ended: it tells no more
+    kAllLost,      // events were lost: no listing can be trusted (`watch` is -1)
+  };
+  // clang-format on
+  Kind kind;
+  int32_t watch;
+  const char16_t* name;  // not terminated; for the name events only
+  size_t name_length;
+};
+using WatchSink = void (*)(void* context, const WatchEvent& event);
+
+// Hands `sink` every event heard since the last call, in order, without waiting. Callers take
+// turns (the caller holds a lock): the events are read once.
+void ReadWatchEvents(WatchSink sink, void* context);
+// Ends a watch that no kept listing uses any longer.
+void EndWatch(int32_t watch);
+// Ends every watch and gives back what holds them (the library is unloaded).
+void CloseWatches();
+// Tests: from now on, refuse to start a watch as the system does when its limit is reached.
+void RefuseWatchesForTest(bool refuse);
 
 // The letter case that searches and lookups of names ignore, as the upper case of one unit: ASCII
 // letters only on Linux; on Windows the system's upper-case table.
@@ -106,7 +152,9 @@ bool StampToLocalTime(FileStamp utc, SYSTEMTIME* local);
 bool LocalTimeToStamp(const SYSTEMTIME& local, FileStamp near, FileStamp* utc);
 // Whole seconds since 1970-01-01 00:00:00 UTC.
 int64_t CurrentTimeSeconds();
-// Milliseconds from an arbitrary start, wrapping at 2^32.
+// Milliseconds from an arbitrary start, wrapping at 2^32, of a clock that moves only forward and
+// that neither a change of the system time nor the file systems' clocks move (CLOCK_MONOTONIC, the
+// tick count).
 uint32_t TickCount();
 
 // ---- Files -------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
-// How finely a file system keeps its time stamps, learned from the stamps themselves, and the two
-// rules built on it: when a folder's stamp is settled (the folder snapshots of field 25 trust only
-// such a stamp), and when a stamp read back after an edit is the one written (an edit that the
-// file system could not hold is undone). Pure arithmetic over stamps in 100-ns ticks; the posix
-// and win32 sides and the edit call it, so that both rules know the same ticks.
+// How finely a file system keeps its time stamps, learned from the stamps themselves, and the rule
+// built on it: when a stamp read back after an edit is the one written (an edit that the file
+// system could not hold is undone). Pure arithmetic over stamps in 100-ns ticks, the same on both
+// systems. (Field 25 asks no stamp
+// whether a folder changed: its kept listings hear of changes from the system, snapshot_cache.h.)
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,8 @@ namespace pf::platform {
 inline constexpr uint64_t kStampTicks[] = {20'000'000, 10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};
 
 // The coarsest tick of which `stamp` is a whole multiple. A stamp of a fine clock that falls on a
-// whole second by chance (one in ten million) is taken for a coarse one: the rules below then
-// wait or allow a little more, which never makes an answer wrong.
+// whole second by chance (one in ten million) is taken for a coarse one: the rule below then
+// allows a little more, which never makes an answer wrong.
 constexpr uint64_t StampTickOf(uint64_t stamp) {
   for (const uint64_t tick : kStampTicks) {
     if (stamp % tick == 0) return tick;
@@ -26,22 +26,6 @@ constexpr uint64_t StampTickOf(uint64_t stamp) {
 }
 
 constexpr uint64_t StampDistance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
-
-// Added to every tick: stamps come from the kernel's coarse clock, which moves in steps of a few
-// milliseconds and lags the clock a caller reads. 100 ms.
-inline constexpr uint64_t kStampClockMargin = 1'000'000;
-
-// True when a folder stamp `stamp`, read at `now` (both in ticks since 1601), is settled: every
-// change made from now on stamps the folder with another value. A change is stamped with the file
-// system's clock cut to its tick, so it can land on `stamp` only while the present lies within one
-// tick of it, on either side: the stamp need not lie in the past (a folder a program stamped ahead
-// of the clock is settled as soon as the present is a tick away from it). This reasons with our
-// own clock: a share that stamps changes with a clock of its own running more than a tick apart
-// from ours can still hide a second change behind a stamp judged settled, and the snapshot's
-// lifetime (two seconds) is then what bounds a stale answer.
-constexpr bool StampSettled(uint64_t stamp, uint64_t now) {
-  return StampDistance(stamp, now) >= StampTickOf(stamp) + kStampClockMargin;
-}
 
 // True when `read`, read back right after `written` was written, is `written` as a file system of
 // `read`'s tick keeps it: less than one such tick away. Coarseness alone is no failure; a stamp
@@ -64,10 +48,6 @@ static_assert(StampTickOf(132'000'000'000'000'000) == 20'000'000, "an even secon
 static_assert(StampTickOf(132'000'000'010'000'000) == 10'000'000, "an odd second");
 static_assert(StampTickOf(132'000'000'012'345'670) == 10, "a microsecond clock");
 static_assert(StampTickOf(132'000'000'012'345'671) == 1, "100 ns");
-static_assert(StampSettled(132'000'000'010'000'000, 132'000'000'021'000'001), "a second and 100 ms after");
-static_assert(!StampSettled(132'000'000'010'000'000, 132'000'000'020'500'000), "within the second");
-static_assert(!StampSettled(132'000'000'020'000'000, 132'000'000'001'000'000), "two seconds' tick, 1.9 s before");
-static_assert(StampSettled(163'000'000'000'000'000, 132'000'000'000'000'000), "years ahead of the clock");
 static_assert(StampKept(132'000'000'013'456'789, 132'000'000'000'000'000), "cut to an even second");
 static_assert(!StampKept(132'000'000'033'456'789, 132'000'000'000'000'000), "more than a tick away");
 static_assert(!StampKept(78'000'000'000'000'000, 94'969'899'520'000'000), "1850 kept as 1901-12-13 20:45:52");

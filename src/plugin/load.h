@@ -14,12 +14,13 @@ inline void OnLibraryLoad() {
   SeedRandom(static_cast<uint32_t>(platform::CurrentTimeSeconds()));
 }
 
-// Gives back the per-thread storage of the generator and the folder snapshots of field 25 when the
-// library is unloaded, so that a host that loads and unloads it again and again does not run out
-// of it or grow.
+// Gives back the per-thread storage of the generator, the kept folder listings of field 25 and
+// their watches (on Linux the one inotify descriptor) when the library is unloaded, so that a host
+// that loads and unloads it again and again does not run out of them or grow.
 inline void OnLibraryUnload() {
   platform::ReleaseThreadWords();
   ForgetFolderSnapshots();
+  platform::CloseWatches();
 }
 
 }  // namespace pf

@@ -1,8 +1,9 @@
-// Field 25's folder snapshots over the in-memory platform, whose clock and folder stamps the test
-// sets: a folder whose stamp stays still (as on a file system with lazy stamps) is listed again
-// once its snapshot is older than the lifetime; a moved or unsettled stamp is never trusted; a
-// folder that cannot be stamped or listed is probed and searched; folders are kept as their bytes
-// fit the budget, the least recently used given up first.
+// Field 25's kept listings over the in-memory platform, whose clock, folder stamps and watch events
+// the test sets: a watched listing answers whatever the clock says and learns each change from
+// its watch, in place; one whose watch does not hear every change, or that has no watch, answers
+// for a short time only; a moved stamp, a folder gone or lost events are never trusted; a folder
+// that cannot be stamped or listed is probed and searched; folders are kept as their bytes fit
+// the budget, the least recently used given up first, and their watches end with them.
 #include "fields/snapshot_cache.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ namespace pf {
 namespace {
 
 using fake::Op;
+using platform::WatchEvent;
+using platform::WatchReach;
 
 fake::FakeEntry Entry(const std::u16string& path, bool folder = false) {
   fake::FakeEntry e;
@@ -37,12 +40,13 @@ int32_t Ask(const std::u16string& path) {
 
 int Calls(Op op) { return fake::Count().calls[static_cast<int>(op)]; }
 
-// A folder /d with IMG.JPG and a clock at `start` that only the test moves.
-void Start(uint32_t start, bool settled = true) {
+// A folder /d with IMG.JPG and a clock at `start` that only the test moves; its listings are
+// watched with `reach`.
+void Start(uint32_t start, WatchReach reach = WatchReach::kEvery) {
   fake::Reset();
   fake::SetClock(start, 0);
   fake::FakeEntry folder = Entry(u"/d", true);
-  folder.settled = settled;
+  folder.reach = reach;
   fake::AddEntry(folder);
   fake::AddEntry(Entry(u"/d/IMG.JPG"));
   fake::AddEntry(Entry(u"/d/IMG_0002.JPG"));
@@ -51,22 +55,44 @@ void Start(uint32_t start, bool settled = true) {
 // The twin has two extensions, so that no lookup finds it: only a listing or a search can.
 const std::u16string kTwin = u"/d/IMG.edit.CR2";
 
-TEST(FolderSnapshot, OlderThanItsLifetimeIsListedAgainThoughTheStampStayedStill) {
+// A file created in /d, its watch told.
+void Create(const std::u16string& name) {
+  fake::AddEntry(Entry(u"/d/" + name));
+  fake::Notify(u"/d", WatchEvent::kNameAdded, name);
+}
+void Remove(const std::u16string& name) {
+  fake::RemoveEntry(u"/d/" + name);
+  fake::Notify(u"/d", WatchEvent::kNameRemoved, name);
+}
+
+TEST(FolderSnapshot, AListingThatCannotHearEveryChangeAnswersForAShortTimeOnly) {
   // Also across the wrap of the 32-bit millisecond clock.
-  for (const uint32_t start : {1000u, 0xFFFFF000u}) {
-    SCOPED_TRACE(start);
-    Start(start);
-    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
-    EXPECT_EQ(Calls(Op::kListFolder), 1);
-    fake::AddEntry(Entry(kTwin));  // the folder's stamp does not move
-    fake::SetClock(start + kSnapshotLifetimeMs - 1, 0);
-    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0) << "the kept snapshot answers while it is young";
-    EXPECT_EQ(Calls(Op::kListFolder), 1);
-    EXPECT_EQ(Calls(Op::kSearchFirst), 0);
-    fake::SetClock(start + kSnapshotLifetimeMs, 0);
-    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1) << "an old snapshot is not used";
-    EXPECT_EQ(Calls(Op::kListFolder), 2);
+  for (const WatchReach reach : {WatchReach::kThisMount, WatchReach::kNone}) {
+    for (const uint32_t start : {1000u, 0xFFFFFE00u}) {
+      SCOPED_TRACE(testing::Message() << "reach " << static_cast<int>(reach) << ", start " << start);
+      Start(start, reach);
+      EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+      EXPECT_EQ(Calls(Op::kListFolder), 1);
+      fake::AddEntry(Entry(kTwin));  // behind the mount: no event, the stamp does not move
+      fake::SetClock(start + kUnheardLifetimeMs - 1, 0);
+      EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0) << "the kept listing answers while it is young";
+      EXPECT_EQ(Calls(Op::kListFolder), 1);
+      EXPECT_EQ(Calls(Op::kSearchFirst), 0);
+      fake::SetClock(start + kUnheardLifetimeMs, 0);
+      EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1) << "an old listing is not used";
+      EXPECT_EQ(Calls(Op::kListFolder), 2);
+    }
   }
+}
+
+TEST(FolderSnapshot, AWatchedListingAnswersWhateverTheClockSays) {
+  Start(1000);
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  for (const uint32_t later : {1001u, 3'000'000u, 500u, 0xFFFFFFF0u}) {
+    fake::SetClock(later, 0);
+    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  }
+  EXPECT_EQ(Calls(Op::kListFolder), 1);
 }
 
 TEST(FolderSnapshot, AKeptSnapshotAnswersWithOneStampReadAndNoLookup) {
@@ -82,37 +108,99 @@ TEST(FolderSnapshot, AKeptSnapshotAnswersWithOneStampReadAndNoLookup) {
   EXPECT_EQ(Calls(Op::kSearchFirst), 0);
 }
 
-TEST(FolderSnapshot, AMovedStampIsListedAgainAtOnce) {
+// Each change told by the watch shows at the next call without listing the folder again: a twin
+// added answers at once; a twin removed leaves the question to the search (another spelling may
+// still be there), which finds what is there.
+TEST(FolderSnapshot, ChangesHeardByTheWatchShowAtTheNextCallWithoutAListing) {
   Start(1000);
+  fake::AddEntry(Entry(u"/d/B.CR2"));
   EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  EXPECT_EQ(Ask(u"/d/B.CR2"), 0);
+  struct Step {
+    bool add;
+    const char16_t* name;
+    const char16_t* asked;
+    int32_t expected;
+  };
+  const Step steps[] = {
+      {true, u"IMG.CR2", u"/d/IMG.JPG", 1},       {true, u"IMG.edit.CR2", u"/d/IMG.JPG", 1},
+      {false, u"IMG.CR2", u"/d/IMG.JPG", 1},      {false, u"IMG.edit.CR2", u"/d/IMG.JPG", 0},
+      {true, u"img.cr2", u"/d/IMG.JPG", 1},       {true, u"notes.txt", u"/d/IMG.JPG", 1},
+      {false, u"img.cr2", u"/d/IMG.JPG", 0},      {true, u"IMG.x.RAW", u"/d/IMG.JPG", 1},
+      {true, u"B.JPG", u"/d/B.CR2", 1},           {false, u"B.JPG", u"/d/B.CR2", 0},
+      {true, u"b.jpg", u"/d/B.CR2", 1},           {false, u"b.jpg", u"/d/B.CR2", 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << (step.add ? "added " : "removed ") << std::string(step.name, step.name + std::u16string(step.name).size()));
+    step.add ? Create(step.name) : Remove(step.name);
+    EXPECT_EQ(Ask(step.asked), step.expected);
+    EXPECT_EQ(Ask(step.asked), step.expected) << "asked again";
+  }
+  EXPECT_EQ(Calls(Op::kListFolder), 1);
+}
+
+// An import: a photo added between every two calls, each asked at once and the older ones again,
+// every answer right, and the folder listed a few times, not at every call.
+TEST(FolderSnapshot, AFolderThatKeepsChangingIsNotListedAtEveryCall) {
+  Start(1000);
+  constexpr int kPhotos = 1000;
+  auto name = [](int i, const char16_t* extension) {
+    const std::string number = std::to_string(i);
+    return u"P" + std::u16string(number.begin(), number.end()) + extension;
+  };
+  for (int i = 0; i < kPhotos; ++i) {
+    Create(name(i, u".JPG"));
+    if (i % 3 == 0) Create(name(i, u".CR2"));
+    ASSERT_EQ(Ask(u"/d/" + name(i, u".JPG")), i % 3 == 0 ? 1 : 0) << i;
+    ASSERT_EQ(Ask(u"/d/" + name(i / 2, u".JPG")), (i / 2) % 3 == 0 ? 1 : 0) << i;
+  }
+  EXPECT_LE(Calls(Op::kListFolder), 2 * kPhotos / static_cast<int>(kMaxChangedNames) + 2);
+  EXPECT_EQ(Calls(Op::kSearchFirst), 0);
+}
+
+TEST(FolderSnapshot, AFolderGoneOrLostEventsAreListedAgain) {
+  for (const WatchEvent::Kind kind : {WatchEvent::kFolderGone, WatchEvent::kAllLost}) {
+    Start(1000);
+    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+    fake::AddEntry(Entry(kTwin));
+    fake::Notify(u"/d", kind);
+    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
+    EXPECT_EQ(Calls(Op::kListFolder), 2);
+    EXPECT_EQ(fake::Count().live_watches, 1) << "the old watch ended, the new one runs";
+  }
+}
+
+// Without a watch (the system's limit reached), a twin added behind the stamp shows after the
+// short time at the latest; a twin removed shows at once, since the listing's 1 is confirmed.
+TEST(FolderSnapshot, AFolderThatCannotBeWatchedIsListedAgainAfterTheShortTime) {
+  Start(1000);
+  platform::RefuseWatchesForTest(true);
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  EXPECT_EQ(fake::Count().live_watches, 0);
   fake::AddEntry(Entry(kTwin));
-  fake::FakeEntry folder = *fake::FindFake(u"/d");
-  folder.info.last_write.ticks += 1;
-  fake::AddEntry(folder);
+  fake::SetClock(1000 + kUnheardLifetimeMs, 0);
   EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
+  EXPECT_EQ(Calls(Op::kListFolder), 2);
+  fake::RemoveEntry(kTwin);
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0) << "a 1 of the listing is confirmed";
   EXPECT_EQ(Calls(Op::kListFolder), 2);
 }
 
-TEST(FolderSnapshot, AnUnsettledStampIsNeverTrusted) {
-  Start(1000, /*settled=*/false);
-  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
-  fake::AddEntry(Entry(kTwin));
-  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
-  EXPECT_EQ(Calls(Op::kListFolder), 2);
-}
-
-// A folder stamped just ahead of the clock is settled when it is listed, but the present reaches
-// it while the snapshot is young: from then on a change may keep the stamp, so the kept snapshot
-// must not answer although the stamp stayed still.
-TEST(FolderSnapshot, AStampThatBecameUnsettledIsNotTrusted) {
-  Start(1000);
-  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
-  fake::FakeEntry folder = *fake::FindFake(u"/d");
-  folder.settled = false;  // the same stamp, now within a tick of the present
-  fake::AddEntry(folder);
-  fake::AddEntry(Entry(kTwin));
-  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
-  EXPECT_EQ(Calls(Op::kListFolder), 2);
+// A moved stamp relists a listing without a watch at once; a watched listing asks its watch, not
+// the stamp.
+TEST(FolderSnapshot, AMovedStampIsListedAgainWhereNoWatchTells) {
+  for (const WatchReach reach : {WatchReach::kNone, WatchReach::kEvery}) {
+    SCOPED_TRACE(static_cast<int>(reach));
+    Start(1000, reach);
+    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+    fake::AddEntry(Entry(kTwin));
+    fake::FakeEntry folder = *fake::FindFake(u"/d");
+    folder.info.last_write.ticks += 1;
+    fake::AddEntry(folder);
+    if (reach == WatchReach::kEvery) fake::Notify(u"/d", WatchEvent::kNameAdded, kTwin.substr(3));
+    EXPECT_EQ(Ask(u"/d/IMG.JPG"), 1);
+    EXPECT_EQ(Calls(Op::kListFolder), reach == WatchReach::kNone ? 2 : 1);
+  }
 }
 
 TEST(FolderSnapshot, AFolderThatCannotBeStampedOrListedIsProbedAndSearched) {
@@ -132,8 +220,11 @@ TEST(FolderSnapshot, AFolderThatCannotBeStampedOrListedIsProbedAndSearched) {
 
 // Folders /d/a, /d/b, ... each with IMG.JPG, and `others` more names that are neither JPEG nor raw.
 std::u16string AddFolder(int i, int others = 0) {
-  const std::u16string folder = u"/d/" + std::u16string(1, static_cast<char16_t>(u'a' + i));
-  fake::AddEntry(Entry(folder, true));
+  const std::string number = std::to_string(i);
+  const std::u16string folder = u"/d/f" + std::u16string(number.begin(), number.end());
+  fake::FakeEntry entry = Entry(folder, true);
+  entry.reach = WatchReach::kEvery;
+  fake::AddEntry(entry);
   fake::AddEntry(Entry(folder + u"/IMG.JPG"));
   for (int k = 0; k < others; ++k) {
     const std::string number = std::to_string(k);
@@ -142,17 +233,21 @@ std::u16string AddFolder(int i, int others = 0) {
   return folder + u"/IMG.JPG";
 }
 
+// More folders than the cache once had slots: memory alone bounds them.
 TEST(FolderSnapshot, KeepsEveryFolderOfARoundRobin) {
   Start(1000);
-  constexpr int kFolders = 12;
+  constexpr int kFolders = 300;
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < kFolders; ++i) EXPECT_EQ(Ask(AddFolder(i)), 0);
   }
   EXPECT_EQ(Calls(Op::kListFolder), kFolders) << "each folder listed once";
   EXPECT_EQ(KeptSnapshotCount(), static_cast<size_t>(kFolders));
+  EXPECT_EQ(fake::Count().live_watches, kFolders);
   ForgetFolderSnapshots();
   EXPECT_EQ(KeptSnapshotCount(), 0u);
   EXPECT_EQ(KeptSnapshotBytes(), 0u);
+  EXPECT_EQ(fake::Count().live_watches, 0);
+  EXPECT_EQ(fake::Count().closes_of_unknown, 0);
 }
 
 TEST(FolderSnapshot, GivesUpTheLeastRecentlyUsedBeyondTheBudget) {
@@ -164,6 +259,7 @@ TEST(FolderSnapshot, GivesUpTheLeastRecentlyUsedBeyondTheBudget) {
   for (int i = 1; i < 6; ++i) EXPECT_EQ(Ask(AddFolder(i)), 0);
   EXPECT_EQ(KeptSnapshotCount(), 3u);
   EXPECT_LE(KeptSnapshotBytes(), 3 * one);
+  EXPECT_EQ(fake::Count().live_watches, 3) << "the watches of the folders given up ended";
   // The three most recent are kept; the first is listed again.
   int listings = Calls(Op::kListFolder);
   for (int i = 5; i >= 3; --i) EXPECT_EQ(Ask(AddFolder(i)), 0);

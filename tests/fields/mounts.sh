@@ -1,12 +1,17 @@
 #!/bin/sh
 # Field 25 and the date edits on file systems of their own, mounted here for the test: ext4 made
 # with 128-byte inodes (stamps of whole seconds, up to 2038), FAT through fusefat (two seconds),
-# an ordinary ext4 (1901 to 2446) and tmpfs (any date, nanoseconds). On each, the field's stale
+# an ordinary ext4 (1901 to 2446), tmpfs (any date, nanoseconds), NTFS through ntfs-3g (FUSE on a
+# block device), overlayfs and bindfs (FUSE over another folder). On each, the field's stale
 # sequence (a twin created, renamed and removed right after a call, given the new answer every
-# time) and, but on FAT, the edits of dates a file system may not hold: 1850-06-15, Solar Hijri
-# 979-10-12 and 2500-01-01 refused with every stamp kept where the file system cannot hold them,
-# done where it can; and the edit race (another program appending during each edit, its stamp
-# never undone), with the stamps of each file system.
+# time), an import asked throughout and a kept folder removed or moved away, once as is and once
+# with the process's clock five seconds ahead (libfaketime: the file system's stamps then come
+# from another clock than the one the library reads); and, on the first four but FAT, the edits
+# of dates a file system may not hold: 1850-06-15, Solar Hijri 979-10-12 and 2500-01-01 refused
+# with every stamp kept where the file system cannot hold them, done where it can, and the edit
+# race (another program appending during each edit, its stamp never undone). Besides, on tmpfs:
+# one folder by two paths (a bind mount), a file system unmounted under a kept folder, and the
+# watch limit reached (a user namespace allowing no inotify watch).
 #
 #   tests/fields/mounts.sh BIN_DIR [WINDOWS_BIN_DIR]   (CTest's file_system_mounts; needs root)
 #
@@ -38,17 +43,40 @@ skip() {
   echo "SKIP $1: $2"
 }
 
+faketime_lib=
+for candidate in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+  [ -f "$candidate" ] && faketime_lib=$candidate && break
+done
+
+changes='Folders/RawCompanionChange.ShowsAtTheNextCall/*:Folders/RawCompanionChange.ShowsAtTheNextCallAfterASettledListing/*'
+changes="$changes:RawCompanionChange.AnImportAskedThroughout:RawCompanionChange.AFolderRemovedOrMovedWhileKept"
+
+# The photos of the import: fewer on FAT through fusefat, which takes a fifth of a second a photo.
+import_photos=1000
+
+# fields DIR TICK_MS [FILTER]: field 25's change tests in DIR, then again with the clock shifted.
+fields() {
+  if ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC "$bin/field_values_test" \
+      --gtest_filter="${3:-$changes}" --gtest_brief=1; then
+    failed=$((failed + 1))
+  fi
+  if [ -z "$faketime_lib" ]; then
+    echo "SKIP the clock shifted: no libfaketime (package faketime)"
+  elif ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC FAKETIME=+5s \
+      LD_PRELOAD=$faketime_lib \
+      "$bin/field_values_test" --gtest_filter="${3:-$changes}" --gtest_brief=1; then
+    echo "FAIL $name: with the clock five seconds ahead"
+    failed=$((failed + 1))
+  fi
+}
+
 # check NAME TICK_MS EDITS_EXPECTED: runs the tests in the mounted folder $work/$1.
 check() {
   name=$1 tick=$2 edits=$3
   dir=$work/$name
   echo "== $name"
   ran=$((ran + 1))
-  if ! TMPDIR=$dir PF_STAMP_TICK_MS=$tick TZ=UTC "$bin/field_values_test" \
-      --gtest_filter='Folders/RawCompanionChange.ShowsAtTheNextCall/*:Folders/RawCompanionChange.ShowsAtTheNextCallAfterASettledListing/*' \
-      --gtest_brief=1; then
-    failed=$((failed + 1))
-  fi
+  fields "$dir" "$tick"
   [ "$edits" = none ] && return 0
   out=$(TMPDIR=$dir TZ=UTC "$bin/set_value_test" \
       --gtest_filter='*DatesTheFileSystemCannotHold*:*AnAppendDuringAnEditIsNeverUndone*' 2>&1)
@@ -142,13 +170,102 @@ else
   skip tmpfs "$(cat "$work/err")"
 fi
 
+# One folder by two paths: a bind mount of it, changed through either.
+mkdir -p "$work/tmpfs" "$work/bound"
+if mount -t tmpfs -o size=16m tmpfs "$work/tmpfs" 2>"$work/err"; then
+  mounted=$work/tmpfs
+  mkdir -p "$work/tmpfs/photos"
+  if mount --bind "$work/tmpfs/photos" "$work/bound" 2>"$work/err"; then
+    echo "== a bind mount"
+    ran=$((ran + 1))
+    PF_TWO_PATHS="$work/tmpfs/photos|$work/bound" fields "$work/tmpfs" 0 'RawCompanionChange.TheSameFolderByTwoPaths'
+    umount "$work/bound"
+  else
+    skip "bind mount" "$(cat "$work/err")"
+  fi
+  # The watch limit reached: a user namespace that allows no inotify watch.
+  if command -v unshare >/dev/null &&
+    unshare -U -r sh -c 'echo 0 >/proc/sys/user/max_inotify_watches' 2>"$work/err"; then
+    echo "== no watch can be added"
+    ran=$((ran + 1))
+    if ! TMPDIR=$work/tmpfs TZ=UTC PF_NO_WATCH=1 unshare -U -r \
+        sh -c 'echo 0 >/proc/sys/user/max_inotify_watches && exec "$@"' sh \
+        "$bin/field_values_test" --gtest_filter='RawCompanionChange.WhereNoWatchCanBeAdded' --gtest_brief=1; then
+      failed=$((failed + 1))
+    fi
+  else
+    skip "watch limit" "no user namespace with its own inotify limits: $(cat "$work/err")"
+  fi
+  unmount
+fi
+
+# A file system unmounted under a kept folder, another mounted in its place.
+mkdir -p "$work/remount"
+if mount -t tmpfs -o size=4m tmpfs "$work/remount" 2>"$work/err"; then
+  mounted=$work/remount
+  : >"$work/remount/IMG.JPG"
+  echo "== unmounted under a kept folder"
+  ran=$((ran + 1))
+  if ! PF_REMOUNT_DIR=$work/remount TZ=UTC \
+      PF_REMOUNT="umount '$work/remount' && mount -t tmpfs -o size=4m tmpfs '$work/remount' && : >'$work/remount/IMG.JPG' && : >'$work/remount/IMG.x.CR2'" \
+      "$bin/field_values_test" --gtest_filter='RawCompanionChange.AFileSystemUnmountedUnderAKeptFolder' --gtest_brief=1; then
+    failed=$((failed + 1))
+  fi
+  unmount
+else
+  skip remount "$(cat "$work/err")"
+fi
+
+# overlayfs: an upper tmpfs folder over a lower one.
+mkdir -p "$work/layers" "$work/overlay"
+if mount -t tmpfs -o size=16m tmpfs "$work/layers" 2>"$work/err" &&
+  mkdir -p "$work/layers/lower" "$work/layers/upper" "$work/layers/work" &&
+  : >"$work/layers/lower/IMG_0003.JPG" &&
+  mount -t overlay overlay -o "lowerdir=$work/layers/lower,upperdir=$work/layers/upper,workdir=$work/layers/work" \
+    "$work/overlay" 2>"$work/err"; then
+  mounted=$work/overlay
+  check overlay 0 none
+  unmount
+  umount "$work/layers"
+else
+  skip overlay "$(cat "$work/err")"
+  umount "$work/layers" 2>/dev/null
+fi
+
+# NTFS through ntfs-3g: FUSE on a block device (fuseblk), watched like a local file system.
+mkdir -p "$work/ntfs"
+if ! command -v mkntfs >/dev/null || ! command -v ntfs-3g >/dev/null; then
+  skip ntfs "no mkntfs or ntfs-3g (package ntfs-3g)"
+elif truncate -s 32M "$work/ntfs.img" && mkntfs -q -F -Q "$work/ntfs.img" >/dev/null 2>&1 &&
+  ntfs-3g "$work/ntfs.img" "$work/ntfs" 2>"$work/err"; then
+  mounted=$work/ntfs
+  check ntfs 0 none
+  unmount
+else
+  skip ntfs "$(cat "$work/err")"
+fi
+
+# bindfs: FUSE over another folder, which may change behind it.
+mkdir -p "$work/bindsrc" "$work/bindfs"
+if ! command -v bindfs >/dev/null; then
+  skip bindfs "no bindfs (package bindfs)"
+elif bindfs "$work/bindsrc" "$work/bindfs" 2>"$work/err"; then
+  mounted=$work/bindfs
+  check bindfs 0 none
+  unmount
+else
+  skip bindfs "$(cat "$work/err")"
+fi
+
 mkdir -p "$work/fat"
 if ! command -v fusefat >/dev/null || ! command -v mkfs.vfat >/dev/null; then
   skip fat "no fusefat or mkfs.vfat (packages fusefat, dosfstools)"
 elif truncate -s 32M "$work/fat.img" && mkfs.vfat "$work/fat.img" >/dev/null 2>&1 &&
   fusefat -o rw+ "$work/fat.img" "$work/fat" >/dev/null 2>"$work/err"; then
   mounted=$work/fat
+  import_photos=100
   check fat 0 none
+  import_photos=1000
   unmount
 else
   skip fat "$(cat "$work/err")"

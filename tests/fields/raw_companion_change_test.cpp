@@ -1,18 +1,20 @@
 // Field 25 while the folder changes: a twin created, renamed away, renamed back in another letter
 // case and removed, each right after a call, shows at the very next call. Every history runs
-// twice: without pauses, and with a pause before the calls that follow each change, long enough
-// for the folder's stamp to settle, so that one call lists the folder, the next answers from its
-// snapshot, and the change made right after that must still show at the next call. The same
-// histories run in a folder whose stamp is put years ahead of the clock (or a few seconds) after
-// every change, and over twelve folders asked in turn.
+// twice: without pauses, and with a pause after each change, so that one call lists the folder,
+// the next answers from its kept listing, and the change made right after that must still show at
+// the next call. The same histories run in a folder whose stamp is put years ahead of the clock
+// (or a few seconds) after every change, and over twelve folders asked in turn; then an import,
+// a kept folder removed or moved away, one folder by two paths, and (tests/fields/mounts.sh) a
+// file system unmounted under a kept folder and a system that allows no watch.
 //
 // On a file system with coarse stamps, PF_STAMP_TICK_MS (1000 for one-second stamps:
 // tests/fields/mounts.sh sets it) makes every other change wait for the start of a tick, so that,
 // after the pause of 250 ms, the listing falls in the tick of that change and the next change
-// lands in the same tick again: the stamp then does not move, and only a snapshot that is not
-// trusted within a tick of its stamp gives the new answer.
+// lands in the same tick again: the folder's stamp then does not move, which a listing that
+// trusted stamps would miss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +25,7 @@
 
 #include "calendar/file_time.h"
 #include "field_test_util.h"
+#include "fixture_files.h"
 #include "test_support.h"
 
 namespace pf {
@@ -181,7 +184,7 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
   }
   auto expected = [&](int f, int i) { return (i + f) % 4 == 0 ? 1 : 0; };
   for (int round = 0; round < 3; ++round) {
-    if (round == 1) std::this_thread::sleep_for(kSettle);  // settled stamps: the kept listings answer
+    if (round == 1) std::this_thread::sleep_for(kSettle);  // a pause: the kept listings answer
     for (int i = 0; i < kPhotos; ++i) {
       for (int f = 0; f < kFolders; ++f) {
         const std::string stem = folders[f] + sep + "IMG_" + std::to_string(i);
@@ -196,6 +199,146 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
   EXPECT_EQ(Ask(gains + ".JPG"), 1);
   EXPECT_EQ(Ask(loses + ".JPG"), 0);
   EXPECT_EQ(Ask(folders[0] + sep + "IMG_0.JPG"), 1);
+}
+
+// An import: photos arrive one by one (a JPEG, every third with its raw file, now and then a raw
+// file of an earlier one removed) while the host asks the newest and an earlier one after each
+// arrival. The test makes every change itself between two calls, so the truth at each call is
+// what it has made so far, whatever the pace. 1,000 photos, or PF_IMPORT_PHOTOS (a slow file
+// system in tests/fields/mounts.sh).
+TEST(RawCompanionChange, AnImportAskedThroughout) {
+  test::TempDir dir;
+  const char* count = std::getenv("PF_IMPORT_PHOTOS");
+  const int kPhotos = count != nullptr ? std::max(50, std::atoi(count)) : 1000;
+  std::vector<bool> has_raw(kPhotos, false);
+  auto stem = [&](int i) { return dir.Join("P" + std::to_string(10000 + i)); };
+  for (int i = 0; i < kPhotos; ++i) {
+    test::WriteFile(stem(i) + ".JPG", "x");
+    if (i % 3 == 0) {
+      test::WriteFile(stem(i) + (i % 2 == 0 ? ".CR2" : ".x.raw"), "x");
+      has_raw[i] = true;
+    }
+    if (i % 50 == 49 && has_raw[i - 48]) {
+      ASSERT_TRUE(test::RemoveFile(stem(i - 48) + ((i - 48) % 2 == 0 ? ".CR2" : ".x.raw")));
+      has_raw[i - 48] = false;
+    }
+    ASSERT_EQ(Ask(stem(i) + ".JPG"), has_raw[i] ? 1 : 0) << i;
+    ASSERT_EQ(Ask(stem(i / 2) + ".JPG"), has_raw[i / 2] ? 1 : 0) << i;
+    ASSERT_EQ(Ask(stem(i - i % 50) + ".JPG"), has_raw[i - i % 50] ? 1 : 0) << i;
+  }
+}
+
+// A kept folder removed, or moved away, and another made under its path: the next call answers for
+// the new one.
+TEST(RawCompanionChange, AFolderRemovedOrMovedWhileKept) {
+  test::TempDir dir;
+  const std::string sub = dir.Join("sub"), sep(1, test::Separator());
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved away" : "removed");
+    ASSERT_TRUE(test::MakeDir(sub));
+    test::WriteFile(sub + sep + "IMG.JPG", "x");
+    test::WriteFile(sub + sep + "IMG.CR2", "x");
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 1);
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 1);
+    if (moved) {
+      ASSERT_TRUE(test::Rename(sub, dir.Join("old")));
+    } else {
+      ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.JPG"));
+      ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.CR2"));
+      ASSERT_TRUE(test::RemoveDir(sub));
+    }
+    ASSERT_TRUE(test::MakeDir(sub));
+    test::WriteFile(sub + sep + "IMG.JPG", "x");
+    test::WriteFile(sub + sep + "IMG.edit.CR2.txt", "x");
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 0);
+    test::WriteFile(sub + sep + "IMG.edit.CR2", "x");
+    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 1);
+    ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.JPG"));
+    ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.edit.CR2"));
+    ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.edit.CR2.txt"));
+    ASSERT_TRUE(test::RemoveDir(sub));
+  }
+}
+
+// One folder reached by two paths (a symbolic link in the path; or the two folders that
+// PF_TWO_PATHS names, "first|second", such as a bind mount tests/fields/mounts.sh makes): a change
+// made through either shows at the next call through the other, each path having its own kept
+// listing.
+TEST(RawCompanionChange, TheSameFolderByTwoPaths) {
+  test::TempDir dir;
+  const std::string sep(1, test::Separator());
+  std::string paths[2];
+  if (const char* given = std::getenv("PF_TWO_PATHS")) {
+    const std::string text = given;
+    const size_t bar = text.find('|');
+    ASSERT_NE(bar, std::string::npos) << text;
+    paths[0] = text.substr(0, bar) + sep;
+    paths[1] = text.substr(bar + 1) + sep;
+  } else {
+    ASSERT_TRUE(test::MakeDir(dir.Join("real")));
+    if (!test::MakeSymbolicLink(dir.Join("real"), dir.Join("link"), true)) GTEST_SKIP() << "no symbolic links here";
+    paths[0] = dir.Join("real") + sep;
+    paths[1] = dir.Join("link") + sep;
+  }
+  test::WriteFile(paths[0] + "IMG.JPG", "x");
+  test::WriteFile(paths[0] + "IMG_2.JPG", "x");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const std::string& through = paths[round % 2];
+    const std::string& other = paths[1 - round % 2];
+    EXPECT_EQ(Ask(paths[0] + "IMG.JPG"), 0);
+    EXPECT_EQ(Ask(paths[1] + "IMG.JPG"), 0);
+    test::WriteFile(through + "IMG.a.CR2", "x");
+    EXPECT_EQ(Ask(other + "IMG.JPG"), 1);
+    EXPECT_EQ(Ask(through + "IMG.JPG"), 1);
+    ASSERT_TRUE(test::Rename(through + "IMG.a.CR2", through + "IMG_2.a.CR2"));
+    EXPECT_EQ(Ask(other + "IMG.JPG"), 0);
+    EXPECT_EQ(Ask(other + "IMG_2.JPG"), 1);
+    EXPECT_EQ(Ask(through + "IMG.JPG"), 0);
+    ASSERT_TRUE(test::RemoveFile(other + "IMG_2.a.CR2"));
+    EXPECT_EQ(Ask(through + "IMG_2.JPG"), 0);
+  }
+  ASSERT_TRUE(test::RemoveFile(paths[0] + "IMG.JPG"));
+  ASSERT_TRUE(test::RemoveFile(paths[0] + "IMG_2.JPG"));
+}
+
+// Where no watch can be added (the system's limit reached: tests/fields/mounts.sh sets PF_NO_WATCH
+// in a user namespace that allows none): a twin removed shows at the next call, a twin added
+// within the short time of an unwatched listing (a second). The test waits for the latter, ten
+// seconds at most: the verdict is that it shows, not how soon.
+TEST(RawCompanionChange, WhereNoWatchCanBeAdded) {
+  if (std::getenv("PF_NO_WATCH") == nullptr) GTEST_SKIP() << "PF_NO_WATCH unset";
+  test::TempDir dir;
+  for (const char* name : {"IMG.JPG", "IMG.x.CR2", "IMG_2.JPG", "notes.txt"}) test::WriteFile(dir.Join(name), "x");
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(Ask(dir.Join("IMG.JPG")), 1);
+    EXPECT_EQ(Ask(dir.Join("IMG_2.JPG")), 0);
+    ASSERT_TRUE(test::Rename(dir.Join("IMG.x.CR2"), dir.Join("IMG_2.x.CR2")));
+    EXPECT_EQ(Ask(dir.Join("IMG.JPG")), 0) << "a twin gone shows at once";
+    const auto start = std::chrono::steady_clock::now();
+    while (Ask(dir.Join("IMG_2.JPG")) != 1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Ask(dir.Join("IMG_2.JPG")), 1) << "a twin added shows within the short time";
+    ASSERT_TRUE(test::Rename(dir.Join("IMG_2.x.CR2"), dir.Join("IMG.x.CR2")));
+    EXPECT_EQ(Ask(dir.Join("IMG_2.JPG")), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(round * 300));
+  }
+}
+
+// A file system unmounted under a kept folder, and another mounted in its place, by the command
+// that PF_REMOUNT names (tests/fields/mounts.sh), the folder being PF_REMOUNT_DIR: the next call
+// answers for what is mounted now. The command finds IMG.JPG alone in the first and IMG.JPG with
+// IMG.x.CR2 in the second.
+TEST(RawCompanionChange, AFileSystemUnmountedUnderAKeptFolder) {
+  const char* command = std::getenv("PF_REMOUNT");
+  const char* folder = std::getenv("PF_REMOUNT_DIR");
+  if (command == nullptr || folder == nullptr) GTEST_SKIP() << "PF_REMOUNT and PF_REMOUNT_DIR unset";
+  const std::string asked = std::string(folder) + test::Separator() + "IMG.JPG";
+  EXPECT_EQ(Ask(asked), 0);
+  EXPECT_EQ(Ask(asked), 0);
+  ASSERT_EQ(std::system(command), 0) << command;
+  EXPECT_EQ(Ask(asked), 1);
 }
 
 // Letter case beyond ASCII: the Windows search ignores it, the Linux one does not; the answer

@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, RawCompanion, ::testing::ValuesIn(kRawCases), 
   return name;
 });
 
-// The same table once the folders have settled: every case's folder is listed by its first
-// call and answered from the kept listing by the second, and both answers are the table's.
+// The same table from kept listings: every case's folder is listed by its first call and answered
+// from the kept listing by the second, and both answers are the table's.
 TEST(RawCompanionSettled, KeptListingsAnswerAsTheTable) {
   test::TempDir dir;
   std::vector<const RawCase*> cases;

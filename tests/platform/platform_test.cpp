@@ -349,44 +349,79 @@ TEST(FolderListing, NamesEveryEntryButTheDotsAndStampsBeforeThem) {
   const std::u16string folder = U16(dir.path() + test::Separator());
   std::vector<std::u16string> names;
   platform::FolderStamp listed{}, read{};
-  ASSERT_TRUE(platform::ListFolder(folder.c_str(), folder.size(), &listed, Collect, &names));
+  ASSERT_TRUE(platform::ListFolder(folder.c_str(), folder.size(), &listed, nullptr, Collect, &names));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::u16string>{u"a.JPG", u"b", u"sub", u"Éé.CR2"}));
   ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &read));
   EXPECT_TRUE(platform::SameFolder(listed, read));
   // A refusing sink stops the listing, which then reports failure.
   EXPECT_FALSE(platform::ListFolder(
-      folder.c_str(), folder.size(), &listed, [](void*, const platform::ListedName&) { return false; }, nullptr));
+      folder.c_str(), folder.size(), &listed, nullptr, [](void*, const platform::ListedName&) { return false; },
+      nullptr));
 }
 
-TEST(FolderListing, TheStampMovesWithEveryEntryCreatedRenamedOrRemoved) {
-  test::TempDir dir;
-  const std::u16string folder = U16(dir.path() + test::Separator());
-  const std::function<bool()> changes[] = {
-      [&] {
-        test::WriteFile(dir.Join("IMG.CR2"), "x");
-        return true;
+struct Heard {
+  platform::WatchEvent::Kind kind;
+  int32_t watch;
+  std::u16string name;
+  bool operator==(const Heard&) const = default;
+};
+std::vector<Heard> ReadHeard() {
+  std::vector<Heard> heard;
+  platform::ReadWatchEvents(
+      [](void* context, const platform::WatchEvent& e) {
+        static_cast<std::vector<Heard>*>(context)->push_back({e.kind, e.watch, std::u16string(e.name, e.name_length)});
       },
-      [&] { return test::Rename(dir.Join("IMG.CR2"), dir.Join("OTHER.cr2")); },
-      [&] { return test::RemoveFile(dir.Join("OTHER.cr2")); },
-      [&] { return test::MakeDir(dir.Join("IMG.RAW")); },
+      &heard);
+  return heard;
+}
+
+// The watch a listing starts hears each name created, renamed or removed in the folder, by name,
+// at once, and the folder's removal. Windows starts none.
+TEST(FolderListing, ItsWatchHearsEveryNameCreatedRenamedOrRemoved) {
+  test::TempDir dir;
+  ASSERT_TRUE(test::MakeDir(dir.Join("w")));
+  const std::u16string folder = U16(dir.Join("w") + test::Separator());
+  std::vector<std::u16string> names;
+  platform::FolderStamp stamp{};
+  platform::FolderWatch watch;
+  ReadHeard();
+  ASSERT_TRUE(platform::ListFolder(folder.c_str(), folder.size(), &stamp, &watch, Collect, &names));
+  if (test::IsWindows()) {
+    EXPECT_EQ(watch.id, -1);
+    EXPECT_EQ(watch.reach, platform::WatchReach::kNone);
+    return;
+  }
+  ASSERT_GE(watch.id, 0);
+  EXPECT_EQ(watch.reach, platform::WatchReach::kEvery) << "a local folder";
+  using K = platform::WatchEvent;
+  const int32_t id = watch.id;
+  const struct {
+    std::function<bool()> change;
+    std::vector<Heard> heard;
+  } changes[] = {
+      {[&] {
+         test::WriteFile(dir.Join("w/IMG.CR2"), "x");
+         return true;
+       },
+       {{K::kNameAdded, id, u"IMG.CR2"}}},
+      {[&] { return test::Rename(dir.Join("w/IMG.CR2"), dir.Join("w/OTHER.cr2")); },
+       {{K::kNameRemoved, id, u"IMG.CR2"}, {K::kNameAdded, id, u"OTHER.cr2"}}},
+      {[&] { return test::RemoveFile(dir.Join("w/OTHER.cr2")); }, {{K::kNameRemoved, id, u"OTHER.cr2"}}},
+      {[&] { return test::MakeDir(dir.Join("w/IMG.RAW")); }, {{K::kNameAdded, id, u"IMG.RAW"}}},
   };
-  platform::FolderStamp before{}, after{};
-  ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &before));
   for (size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past a tick of the file system's clock
-    const uint64_t changed_at = test::NowTicks();
-    ASSERT_TRUE(changes[i]());
-    ASSERT_TRUE(platform::ReadFolderStamp(folder.c_str(), folder.size(), &after));
-    const uint64_t elapsed = test::NowTicks() - changed_at;
-    EXPECT_FALSE(platform::SameFolder(before, after));
-    // Changed just now: settled only when this thread was held up for longer than the clock's
-    // margin between the change and the read, as on a busy machine it may be.
-    EXPECT_TRUE(!after.settled || elapsed >= platform::kStampClockMargin)
-        << "settled " << elapsed / 10'000 << " ms after the change";
-    before = after;
+    ASSERT_TRUE(changes[i].change());
+    EXPECT_EQ(ReadHeard(), changes[i].heard);
   }
+  ASSERT_TRUE(test::RemoveDir(dir.Join("w/IMG.RAW")));
+  ASSERT_TRUE(test::RemoveDir(dir.Join("w")));
+  const std::vector<Heard> heard = ReadHeard();
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0], (Heard{K::kNameRemoved, id, u"IMG.RAW"}));
+  EXPECT_EQ(heard[1].kind, K::kFolderGone);
+  platform::EndWatch(watch.id);
 }
 
 TEST(FolderListing, WhatIsNoFolderHasNoStampAndNoListing) {
@@ -398,7 +433,9 @@ TEST(FolderListing, WhatIsNoFolderHasNoStampAndNoListing) {
     SCOPED_TRACE(path);
     const std::u16string text = U16(path);
     EXPECT_FALSE(platform::ReadFolderStamp(text.c_str(), text.size(), &stamp));
-    EXPECT_FALSE(platform::ListFolder(text.c_str(), text.size(), &stamp, Collect, &names));
+    platform::FolderWatch watch;
+    EXPECT_FALSE(platform::ListFolder(text.c_str(), text.size(), &stamp, &watch, Collect, &names));
+    EXPECT_EQ(watch.id, -1);
   }
 }
 

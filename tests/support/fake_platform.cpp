@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "calendar/file_time.h"
 #include "fields/snapshot_cache.h"
@@ -33,6 +34,15 @@ struct State {
   uint64_t file_clock = 0;
   std::function<void(std::string_view)> hook;
   CallLog log;
+  std::map<std::u16string, int32_t> watch_ids;  // by folder path
+  std::set<int32_t> live_watches;
+  struct Queued {
+    platform::WatchEvent::Kind kind;
+    int32_t watch;
+    std::u16string name;
+  };
+  std::vector<Queued> events;
+  bool refuse_watches = false;
 };
 
 State& S() {
@@ -87,6 +97,17 @@ bool AsciiEqualNoCase(const std::u16string& a, const std::u16string& b) {
 
 }  // namespace
 
+void Notify(const std::u16string& folder, platform::WatchEvent::Kind kind, const std::u16string& name) {
+  State& s = S();
+  if (kind == platform::WatchEvent::kAllLost) {
+    s.events.push_back({kind, -1, u""});
+    return;
+  }
+  const auto it = s.watch_ids.find(folder);
+  if (it == s.watch_ids.end() || s.live_watches.count(it->second) == 0) return;
+  s.events.push_back({kind, it->second, name});
+}
+
 const char* OpName(Op op) {
   // clang-format off
   static const char* const kNames[] = {"FindEntry",        "SearchFirst", "SearchNext",  "StampToLocal", "LocalToStamp",
@@ -117,9 +138,15 @@ void Reset() {
   s.file_clock = 0;
   s.hook = nullptr;
   s.log = CallLog{};
+  s.watch_ids.clear();
+  s.live_watches.clear();
+  s.events.clear();
+  s.refuse_watches = false;
 }
 
 void AddEntry(const FakeEntry& entry) { S().entries[entry.path] = entry; }
+
+void RemoveEntry(const std::u16string& path) { S().entries.erase(path); }
 
 const FakeEntry* FindFake(const std::u16string& path) {
   auto it = S().entries.find(path);
@@ -257,7 +284,7 @@ const fake::FakeEntry* FolderEntry(const char16_t* folder, size_t length) {
 }
 
 FolderStamp StampOf(const fake::FakeEntry& folder) {
-  return FolderStamp{1, std::hash<std::u16string>()(folder.path), {folder.info.last_write.ticks, 0}, folder.settled};
+  return FolderStamp{1, std::hash<std::u16string>()(folder.path), {folder.info.last_write.ticks, 0}};
 }
 }  // namespace
 
@@ -272,7 +299,8 @@ bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
   return true;
 }
 
-bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context) {
+bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, FolderWatch* watch, NameSink sink,
+                void* context) {
   Note("ListFolder");
   if (Fails(Op::kListFolder)) return false;
   // The stamp is read before the names, and can fail as any stamp read.
@@ -284,8 +312,34 @@ bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameS
     if (name.size() + 1 > static_cast<size_t>(kMaxNameUnits)) continue;
     if (!sink(context, ListedName{name.c_str(), name.size(), name.c_str(), 0})) return false;
   }
+  if (watch != nullptr && entry->reach != WatchReach::kNone && !S().refuse_watches) {
+    auto [it, added] = S().watch_ids.emplace(entry->path, static_cast<int32_t>(S().watch_ids.size() + 1));
+    watch->id = it->second;
+    watch->reach = entry->reach;
+    if (S().live_watches.insert(watch->id).second) ++S().counters.live_watches;
+  }
   return true;
 }
+
+void ReadWatchEvents(WatchSink sink, void* context) {
+  Note("ReadWatchEvents");
+  const auto events = std::move(S().events);
+  S().events.clear();
+  for (const auto& e : events) sink(context, WatchEvent{e.kind, e.watch, e.name.c_str(), e.name.size()});
+}
+
+void EndWatch(int32_t watch) {
+  Note("EndWatch");
+  if (S().live_watches.erase(watch) != 0) --S().counters.live_watches;
+  else ++S().counters.closes_of_unknown;
+}
+
+void CloseWatches() {
+  S().live_watches.clear();
+  S().counters.live_watches = 0;
+}
+
+void RefuseWatchesForTest(bool refuse) { S().refuse_watches = refuse; }
 
 char16_t FoldNameUnit(char16_t unit) {
   Note("FoldNameUnit");

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/records.h"
 
 namespace pf::fake {
@@ -49,9 +50,10 @@ struct FakeEntry {
   // The change time a stamp edit reads with each stamp; a stamp write sets it from the file clock
   // (SetFileClock). 0: the file system keeps none.
   FileStamp changed{0};
-  // Folders: the stamp a folder reads is its last-write stamp, and `settled` as set here. Adding
-  // or replacing entries inside leaves it alone, as a file system with a lazy stamp would.
-  bool settled = true;
+  // Folders: the stamp a folder reads is its path and its last-write stamp. Adding or replacing
+  // entries inside leaves it alone and tells no watch (Notify does). A listing watches the folder
+  // with this reach (kNone: no watch can be added).
+  platform::WatchReach reach = platform::WatchReach::kNone;
 };
 
 struct Counters {
@@ -61,6 +63,7 @@ struct Counters {
   int live_blocks = 0;        // allocated and not yet released
   int stamp_writes = 0;       // successful stamp writes
   int closes_of_unknown = 0;  // CloseFile/SearchClose/ReleaseBlock of something never handed out
+  int live_watches = 0;       // started by a listing and not yet ended
 };
 
 // Forgets every entry, counter, failure and read sizer, and the folder snapshots of field 25; the
@@ -69,6 +72,8 @@ void Reset();
 
 // Adds or replaces an entry (a file, or a folder with kAttrDirectory in its attributes).
 void AddEntry(const FakeEntry& entry);
+// Removes the entry at `path`, if any.
+void RemoveEntry(const std::u16string& path);
 // The entry at `path`, or null.
 const FakeEntry* FindFake(const std::u16string& path);
 
@@ -120,6 +125,10 @@ FileStamp TickFileClock();
 // Called at the start of every call of the seam, with the name of its function, before the call
 // does anything: a test makes another program act at a chosen moment of an edit. Reset removes it.
 void SetCallHook(std::function<void(std::string_view function)> hook);
+
+// Queues an event of the watch of the folder at `folder` (when it is watched), as the kernel
+// would report a name added or removed, the folder gone, or events lost (`folder` unused).
+void Notify(const std::u16string& folder, platform::WatchEvent::Kind kind, const std::u16string& name = u"");
 
 // What the file system keeps of a stamp written: a stamp cut to its tick, or to the end of its
 // range. Until set (and after Reset) it keeps the stamp itself.

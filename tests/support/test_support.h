@@ -48,6 +48,8 @@ bool Exists(const std::string& path);
 // Renames a file or folder (also to another letter case of its own name); removes a file.
 bool Rename(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
+// Removes an empty folder.
+bool RemoveDir(const std::string& path);
 
 // Stamps as 100-ns ticks since 1601-01-01 UTC.
 struct Stamps {

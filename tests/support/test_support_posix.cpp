@@ -60,6 +60,8 @@ bool Rename(const std::string& from, const std::string& to) { return rename(from
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+bool RemoveDir(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
 namespace {
 uint64_t Ticks(const statx_timestamp& t) {
   return static_cast<uint64_t>((t.tv_sec + kUnixEpochSeconds) * kTicksPerSecond + t.tv_nsec / 100);

@@ -1,18 +1,22 @@
-// Folder stamps and listings on Windows, for the folder snapshots of field 25. The stamp is the
-// folder's creation and last-write times as GetFileAttributesExW reads them from the folder's own
-// record (not the copy in its parent's listing, which the file system updates lazily); the
+// Folder stamps, listings and watches on Windows, for the kept listings of field 25. The stamp is
+// the folder's creation and last-write times as GetFileAttributesExW reads them from the folder's
+// own record (not the copy in its parent's listing, which the file system updates lazily); the
 // listing is a FindFirstFileExW search of every name, with the short names that the searches of
 // entries.cpp also match.
 //
 // The stamp holds no volume serial number or file index: reading them takes a handle and a
 // volume query, about four times the cost of the file's own lookup under Wine, on every call. A
 // folder put in the place of another with the very same creation and last-write times is seen as
-// the other one until its snapshot is two seconds old.
+// the other one for the short time a kept listing lives.
 //
-// The stamp is settled (stamp_tick.h) when its last-write time lies a tick of its own away from the
-// present, either side: a folder stamped ahead of the clock settles as any other.
+// No watch: a change notification handle keeps the folder open, so that it cannot be removed nor
+// a card ejected while the handle lasts (under Wine a folder removed meanwhile can stay pending
+// after the handle is closed). Kept listings of Windows folders are therefore unwatched
+// (WatchReach::kNone): they answer for a short time only, the stamp read at each call must be the
+// one read before the listing (on NTFS a folder's last-write time moves with every name created,
+// removed or renamed), and an answer of 1 is confirmed by lookups (snapshot_cache.h), since on FAT
+// and exFAT the folder's stamp does not move when a name is removed.
 #include "platform/platform.h"
-#include "platform/stamp_tick.h"
 #include "platform/win32/windows_support.h"
 
 extern "C" __declspec(dllimport) WCHAR __stdcall RtlUpcaseUnicodeChar(WCHAR unit);
@@ -55,12 +59,9 @@ bool StampOf(const wchar_t* folder, FolderStamp* out) {
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     return false;
   out->volume = 0;
-  out->index = 0;
-  out->changed[0] = win32::ToStamp(data.ftCreationTime).ticks;
-  out->changed[1] = win32::ToStamp(data.ftLastWriteTime).ticks;
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  out->settled = StampSettled(out->changed[1], win32::ToStamp(now).ticks);
+  out->index = win32::ToStamp(data.ftCreationTime).ticks;
+  out->changed[0] = win32::ToStamp(data.ftLastWriteTime).ticks;
+  out->changed[1] = 0;
   return true;
 }
 
@@ -101,13 +102,20 @@ bool ReadFolderStamp(const char16_t* folder, size_t length, FolderStamp* out) {
   return text.c_str() != nullptr && StampOf(text.c_str(), out);
 }
 
-bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameSink sink, void* context) {
+bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, FolderWatch* watch, NameSink sink,
+                void* context) {
   FolderText text(folder, length);
-  if (text.c_str() == nullptr || !StampOf(text.c_str(), stamp) || IsCaseSensitive(text.c_str())) return false;
+  if (text.c_str() == nullptr) return false;
+  const auto finish = [&](bool listed) {
+    if (listed && watch != nullptr) *watch = FolderWatch{};  // unwatched
+    return listed;
+  };
+  if (!StampOf(text.c_str(), stamp) || IsCaseSensitive(text.c_str())) return finish(false);
   WIN32_FIND_DATAW data;
   const HANDLE search = FindFirstFileExW(text.EveryName(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr,
                                          FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;  // a drive's root may hold nothing
+  // A drive's root may hold nothing.
+  if (search == INVALID_HANDLE_VALUE) return finish(GetLastError() == ERROR_FILE_NOT_FOUND);
   bool complete = true;
   do {
     const size_t name_length = Length(data.cFileName, MAX_PATH - 1);
@@ -124,8 +132,14 @@ bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, NameS
   } while (FindNextFileW(search, &data));
   if (complete && GetLastError() != ERROR_NO_MORE_FILES) complete = false;
   FindClose(search);
-  return complete;
+  return finish(complete);
 }
+
+// No watches (see above).
+void ReadWatchEvents(WatchSink, void*) {}
+void EndWatch(int32_t) {}
+void CloseWatches() {}
+void RefuseWatchesForTest(bool) {}
 
 char16_t FoldNameUnit(char16_t unit) { return static_cast<char16_t>(RtlUpcaseUnicodeChar(static_cast<WCHAR>(unit))); }
 

@@ -1,0 +1,73 @@
+// The library's one inotify descriptor, through the real export table of the native library loaded
+// as a host loads it: made by the first question of field 25 in a folder, close-on-exec (a program
+// the host starts does not inherit it), not blocking, one for any number of folders, and closed
+// when the library is unloaded.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plugin_library.h"
+#include "test_support.h"
+
+namespace pf {
+namespace {
+
+// The inotify descriptors open in this process.
+std::vector<int> InotifyDescriptors() {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string() == "anon_inode:inotify") found.push_back(std::stoi(entry.path().filename()));
+  }
+  return found;
+}
+
+int32_t Ask(const host::PluginApi& api, const std::string& path) {
+  const std::u16string wide = test::U16(path);
+  alignas(4) unsigned char value[8] = {};
+  if (api.GetValueW(wide.c_str(), 25, 0, value, sizeof value, 0) != 6) return -1;
+  int32_t answer;
+  std::memcpy(&answer, value, sizeof answer);
+  return answer;
+}
+
+TEST(RawCompanionWatch, OneDescriptorCloseOnExecClosedAtUnload) {
+  test::TempDir dir;
+  for (const char* folder : {"a", "b", "c"}) {
+    ASSERT_TRUE(test::MakeDir(dir.Join(folder)));
+    test::WriteFile(dir.Join(std::string(folder) + "/IMG.JPG"), "x");
+  }
+  const std::vector<int> before = InotifyDescriptors();
+  for (int load = 0; load < 3; ++load) {
+    SCOPED_TRACE(load);
+    host::PluginLibrary library;
+    std::string error;
+    ASSERT_TRUE(library.Load(test::PluginPath(), &error)) << error;
+    for (const char* folder : {"a", "b", "c"}) EXPECT_EQ(Ask(library.api(), dir.Join(std::string(folder) + "/IMG.JPG")), 0);
+    std::vector<int> open = InotifyDescriptors();
+    ASSERT_EQ(open.size(), before.size() + 1) << "one descriptor for the library";
+    int fd = -1;
+    for (const int candidate : open) {
+      if (std::find(before.begin(), before.end(), candidate) == before.end()) fd = candidate;
+    }
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    test::WriteFile(dir.Join("b/IMG.CR2"), "x");
+    EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 1);
+    ASSERT_TRUE(test::RemoveFile(dir.Join("b/IMG.CR2")));
+    EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 0);
+    library.Unload();
+    EXPECT_EQ(InotifyDescriptors(), before) << "closed at unload";
+  }
+}
+
+}  // namespace
+}  // namespace pf
