@@ -30,6 +30,7 @@
 set -u
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/fields/best_time.sh"
 build=${1:-$root/build/linux-release}
 files=${2:-10000}
 repeat=${REPEAT:-3}
@@ -56,19 +57,7 @@ fill() {
 }
 
 # best FIELD FOLDER: the best wall time, in seconds, of REPEAT runs of the table.
-best() {
-  b=
-  r=0
-  while [ $r -lt "$repeat" ]; do
-    s=$(date +%s.%N)
-    "$host" show -f "$1" "$2" >"$work/out.txt"
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc -l)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
-    r=$((r + 1))
-  done
-  echo "$b"
-}
+best() { best_time "$repeat" "$work/out.txt" "$host" show -f "$1" "$2"; }
 
 report() {
   raw=$(best 'JPG+RAW present' "$2")

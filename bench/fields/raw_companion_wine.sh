@@ -40,6 +40,7 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/fields/best_time.sh"
 build=${1:-$root/build/mingw-release}
 files=${2:-2000}
 repeat=${REPEAT:-3}
@@ -61,19 +62,7 @@ touch -d 2035-01-01T00:00:00Z "$work/ahead"
 "$wine" "$host" fields >/dev/null  # starts the Wine server once, outside the timings
 
 # best FIELD FOLDER: the best wall time, in seconds, of REPEAT runs of the table.
-best() {
-  b=
-  r=0
-  while [ $r -lt "$repeat" ]; do
-    s=$(date +%s.%N)
-    "$wine" "$host" show -f "$1" "$2" >"$work/out.txt"
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc -l)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
-    r=$((r + 1))
-  done
-  echo "$b"
-}
+best() { best_time "$repeat" "$work/out.txt" "$wine" "$host" show -f "$1" "$2"; }
 
 raw=$(best 'JPG+RAW present' "$work/photos")
 size=$(best size "$work/photos")
