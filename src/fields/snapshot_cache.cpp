@@ -138,6 +138,7 @@ struct State {
   size_t bytes;   // of every slot
   size_t budget;  // 0: kSnapshotBudget
   uint64_t events;  // read so far
+  size_t watches;   // distinct watches held by kept listings
   int32_t recent[kRecentEvents];  // the watch of each of the last events read (-1: every watch)
 };
 constinit State g{};
@@ -203,7 +204,10 @@ void Drop(uint32_t i) {
   g.by_text.Remove(slot.hash, i);
   if (slot.watch.id >= 0) {
     g.by_watch.Remove(WatchKey(slot.watch.id), i);
-    if (!WatchShared(slot.watch.id, kNoSlot)) platform::EndWatch(slot.watch.id);
+    if (!WatchShared(slot.watch.id, kNoSlot)) {
+      platform::EndWatch(slot.watch.id);
+      --g.watches;
+    }
   }
   g.bytes -= slot.bytes;
   --g.kept;
@@ -421,11 +425,21 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
   auto* text = static_cast<char16_t*>(platform::AllocateBlock(length * sizeof(char16_t)));
   if (text != nullptr) std::memcpy(text, folder, length * sizeof(char16_t));
   const SpinLock lock(g.busy);
+  platform::FolderWatch kept_watch = watch;
   const auto refuse = [&] {
-    if (watch.id >= 0 && !WatchShared(watch.id, kNoSlot)) platform::EndWatch(watch.id);
+    if (kept_watch.id >= 0 && !WatchShared(kept_watch.id, kNoSlot)) platform::EndWatch(kept_watch.id);
     platform::ReleaseBlock(text);
   };
   if (text == nullptr || MissedEventsOf(watch.id, ticket)) return refuse();
+  // The watches are the user's, shared with every other program the user runs (a file manager's
+  // own folder monitors among them): past kMaxWatchedFolders a new folder is kept without one,
+  // and so answers as any unwatched listing does (the short lifetime, its answers of 1 confirmed),
+  // which is right whatever the watch would have heard.
+  const bool new_watch = kept_watch.id >= 0 && !WatchShared(kept_watch.id, kNoSlot);
+  if (new_watch && g.watches >= kMaxWatchedFolders) {
+    platform::EndWatch(kept_watch.id);
+    kept_watch = platform::FolderWatch{};
+  }
   const uint32_t replaced = g.slots == nullptr ? kNoSlot : FindText(folder, length, hash);
   const uint32_t i = TakeFreeSlot();
   if (i == kNoSlot) return refuse();
@@ -434,7 +448,7 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
     g.free_head = i;
     return refuse();
   }
-  if (watch.id >= 0 && !g.by_watch.Insert(WatchKey(watch.id), i)) {
+  if (kept_watch.id >= 0 && !g.by_watch.Insert(WatchKey(kept_watch.id), i)) {
     g.by_text.Remove(hash, i);
     g.slots[i].older = g.free_head;
     g.free_head = i;
@@ -442,8 +456,9 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
   }
   snapshot->Hold();
   Slot& slot = g.slots[i];
-  slot = Slot{text, length, hash, snapshot.get(), nullptr, watch, now, kNoSlot, kNoSlot,
+  slot = Slot{text, length, hash, snapshot.get(), nullptr, kept_watch, now, kNoSlot, kNoSlot,
               snapshot->bytes() + length * sizeof(char16_t), false};
+  if (new_watch && kept_watch.id >= 0) ++g.watches;
   PushNewest(i);
   ++g.kept;
   g.bytes += slot.bytes;
@@ -459,6 +474,7 @@ void ForgetFolderSnapshots() {
   DropAll();
   g.by_text.Free();
   g.by_watch.Free();
+  g.watches = 0;
   platform::ReleaseBlock(g.slots);
   g.slots = nullptr;
   g.capacity = 0;

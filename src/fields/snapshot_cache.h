@@ -49,7 +49,8 @@
 //
 // Bounds: as many folders are kept as fit kSnapshotBudget bytes (listings, folder texts and noted
 // names), the least recently used given up first; a folder larger than the budget is still kept,
-// alone. No count of folders bounds them.
+// alone. No count of folders bounds them; past kMaxWatchedFolders watched ones, a folder is kept
+// without a watch (as where none can be added), since the user's other programs need watches too.
 //
 // Threads: every kept listing, its noted names and the tables that find them are guarded by one
 // spin lock, held to read the events, find a listing and answer from it, never while a folder is
@@ -68,6 +69,9 @@ namespace pf {
 inline constexpr size_t kSnapshotBudget = size_t{32} << 20;
 // How long a listing whose watch does not hear every change answers (milliseconds).
 inline constexpr uint32_t kUnheardLifetimeMs = 1000;
+// The most folders kept with a watch of their own: the system's watches are counted per user, for
+// all of the user's programs (8,192 by default before Linux 5.11), and a file manager needs its own.
+inline constexpr size_t kMaxWatchedFolders = 1024;
 // The most changed names noted beside a listing; one more, and the folder is listed again.
 inline constexpr size_t kMaxChangedNames = 256;
 

@@ -250,6 +250,31 @@ TEST(FolderSnapshot, KeepsEveryFolderOfARoundRobin) {
   EXPECT_EQ(fake::Count().closes_of_unknown, 0);
 }
 
+// The user's watches are shared with every program the user runs: past kMaxWatchedFolders, a
+// folder is kept without one and answers as an unwatched listing does (its 1 confirmed, listed
+// again after the short time), while the watched ones keep theirs.
+TEST(FolderSnapshot, KeepsNoMoreThanItsShareOfTheUsersWatches) {
+  Start(1000);
+  const int watched = static_cast<int>(kMaxWatchedFolders);
+  const std::u16string first = AddFolder(0);
+  ASSERT_EQ(Ask(first), 0);
+  for (int i = 1; i < watched; ++i) ASSERT_EQ(Ask(AddFolder(i)), 0);
+  EXPECT_EQ(fake::Count().live_watches, watched);
+  const std::u16string last = AddFolder(watched);
+  EXPECT_EQ(Ask(last), 0);
+  EXPECT_EQ(KeptSnapshotCount(), static_cast<size_t>(watched + 1)) << "kept all the same";
+  EXPECT_EQ(fake::Count().live_watches, watched) << "its watch ended at once";
+  const int listings = Calls(Op::kListFolder);
+  fake::SetClock(1000 + kUnheardLifetimeMs, 0);
+  EXPECT_EQ(Ask(last), 0);
+  EXPECT_EQ(Calls(Op::kListFolder), listings + 1) << "unwatched: listed again after the short time";
+  EXPECT_EQ(Ask(first), 0);
+  EXPECT_EQ(Calls(Op::kListFolder), listings + 1) << "a watched one answers whatever the clock says";
+  ForgetFolderSnapshots();
+  EXPECT_EQ(fake::Count().live_watches, 0);
+  EXPECT_EQ(fake::Count().closes_of_unknown, 0);
+}
+
 TEST(FolderSnapshot, GivesUpTheLeastRecentlyUsedBeyondTheBudget) {
   Start(1000);
   EXPECT_EQ(Ask(AddFolder(0)), 0);

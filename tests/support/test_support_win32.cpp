@@ -100,7 +100,7 @@ bool Rename(const std::string& from, const std::string& to) { return MoveFileW(h
 
 bool RemoveFile(const std::string& path) { return DeleteFileW(host::Wide(path).c_str()) != 0; }
 
-bool RemoveDir(const std::string& path) { return RemoveDirectoryW(W(path).c_str()) != 0; }
+bool RemoveDir(const std::string& path) { return RemoveDirectoryW(host::Wide(path).c_str()) != 0; }
 
 namespace {
 uint64_t Ticks(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }

@@ -28,7 +28,7 @@ apt_get_waiting() {
     status=0
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$left" "$@" \
       >/dev/null 2>"$errors" || status=$?
-    if [ "$status" -eq 0 ] || ! grep -qE 'Could not get lock|Unable to (lock|acquire)' "$errors"; then
+    if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$errors"; then
       break
     fi
     if [ $((SECONDS - start)) -ge "$limit" ]; then
@@ -47,7 +47,7 @@ apt_get_waiting() {
   if [ "$waited" -eq 1 ]; then
     echo "$who: the package manager's lock did not come free within $limit s" \
       "(waited $((SECONDS - start)) s); another apt-get or dpkg still holds it:" >&2
-    grep -E 'Could not get lock|Unable to' "$errors" | sed 's/^/  /' >&2
+    grep 'Could not get lock' "$errors" | sed 's/^/  /' >&2
     echo "$who: run it again once that install is done" >&2
   elif [ "$status" -ne 0 ]; then
     cat "$errors" >&2
@@ -71,11 +71,15 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
+  # One wait for both steps: the install has what the update left of it.
+  local limit=${PF_APT_LOCK_WAIT:-600} start=$SECONDS
   apt_get_waiting "$who" update -qq || {
     echo "$who: apt-get update failed" >&2
     exit 1
   }
-  apt_get_waiting "$who" install -y -qq "${missing[@]}" || {
+  local left=$((limit - (SECONDS - start)))
+  [ "$left" -gt 0 ] || left=0
+  PF_APT_LOCK_WAIT=$left apt_get_waiting "$who" install -y -qq "${missing[@]}" || {
     echo "$who: installing ${missing[*]} failed" >&2
     exit 1
   }
