@@ -118,9 +118,11 @@ const char* OpName(Op op) {
 }
 
 void Reset() {
+  State& s = S();
+  // An earlier test's hook may hold what that test's scope freed: it goes before any call.
+  s.hook = nullptr;
   // Kept from an earlier folder tree, they would answer for this one; their blocks go back first.
   ForgetFolderSnapshots();
-  State& s = S();
   s.entries.clear();
   s.counters = Counters{};
   std::fill(std::begin(s.fail_at), std::end(s.fail_at), 0);
