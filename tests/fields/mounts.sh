@@ -47,6 +47,12 @@ faketime_lib=
 for candidate in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
   [ -f "$candidate" ] && faketime_lib=$candidate && break
 done
+# A sanitizer's run-time starts before any preloaded library and asks the clock libfaketime wraps
+# while libfaketime waits for it: the test programs of the sanitized builds hang there at start.
+faketime_refused=
+if grep -qa -e __asan_init -e __tsan_init "$bin/field_values_test" 2>/dev/null; then
+  faketime_refused="libfaketime is not preloaded into sanitized test programs (their run-time starts first)"
+fi
 
 changes='Folders/RawCompanionChange.ShowsAtTheNextCall/*:Folders/RawCompanionChange.ShowsAtTheNextCallAfterASettledListing/*'
 changes="$changes:RawCompanionChange.AnImportAskedThroughout:RawCompanionChange.AFolderRemovedOrMovedWhileKept"
@@ -62,6 +68,8 @@ fields() {
   fi
   if [ -z "$faketime_lib" ]; then
     echo "SKIP the clock shifted: no libfaketime (package faketime)"
+  elif [ -n "$faketime_refused" ]; then
+    echo "SKIP the clock shifted: $faketime_refused"
   elif ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC FAKETIME=+5s \
       LD_PRELOAD=$faketime_lib \
       "$bin/field_values_test" --gtest_filter="${3:-$changes}" --gtest_brief=1; then
