@@ -1,9 +1,8 @@
 # compare's arguments and verdicts: "--" ends the options, so that files named "-f" and "--help"
 # can be compared; a file pair without a differing byte is "the same bytes" only when it is, and
 # the caveat of a CR LF against a lone CR is given only where it applies.
-#   PROGRAM, EMULATOR as in expect.cmake; WORK a scratch folder, made afresh
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
+#   PROGRAM, EMULATOR, WORK as in run.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 file(WRITE "${WORK}/-f" "one\ntwo\n")
 file(WRITE "${WORK}/--help" "one\ntwo\n")
 file(WRITE "${WORK}/lf.txt" "one\ntwo\n")
@@ -15,7 +14,6 @@ file(WRITE "${WORK}/other.txt" "one\nthree\n")
 file(WRITE "${WORK}/swap1.txt" "a\r\nb\rc")
 file(WRITE "${WORK}/swap2.txt" "a\rb\r\nc")
 
-include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 set(RUN_IN "${WORK}")
 
 # Names that look like options, after "--"; and in show, with a field attached to -f.

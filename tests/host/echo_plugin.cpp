@@ -5,7 +5,14 @@
 //   field 1 "long text": wide text as long as the capacity allows, "x" repeated, cut to the
 //                   capacity as the library cuts it (capacity in bytes, half as many UTF-16 units,
 //                   the terminator included);
-//   field 2 "long word": 8-bit text as long as the capacity allows, "y" repeated.
+//   field 2 "long word": 8-bit text as long as the capacity allows, "y" repeated;
+// and values of each kind, fixed, for the forms of output:
+//   field 3 "weekday": Tuesday as the library writes it, U+200F between its two words;
+//   field 4 "odd bytes": 8-bit text with a quote, a backslash, control characters and a byte that
+//                   is no UTF-8;
+//   field 5 "flag": a Boolean held as 4 (true); field 6 "ratio": the double 0.1;
+//   field 7 "lone": wide text with a lone surrogate; field 8 "nothing": no value (a file error);
+//   field 9 "count": the 64-bit number -1234567890123.
 // Every file is the same to it; it opens none.
 #include <algorithm>
 #include <cstring>
@@ -16,9 +23,22 @@ namespace {
 
 DateValue g_date = {0, 0, 0};
 
-constexpr const char* kNames[] = {"date", "long text", "long word"};
-constexpr int32_t kTypes[] = {Date, WideString, String};
-constexpr int32_t kFieldCount = 3;
+constexpr const char* kNames[] = {"date", "long text", "long word", "weekday", "odd bytes",
+                                  "flag", "ratio", "lone", "nothing", "count"};
+constexpr int32_t kTypes[] = {Date, WideString, String, String, String,
+                              Boolean, NumericFloat, String, Numeric32, Numeric64};
+constexpr int32_t kFieldCount = 10;
+
+constexpr char16_t kTuesday[] = u"\u0633\u0647\u200F\u0634\u0646\u0628\u0647";
+constexpr char kOddBytes[] = "a\"b\\c\x01\t\xFF\x7F\u00e9";
+constexpr char16_t kLone[] = {u'a', 0xD800, u'b', 0};
+
+// Copies a terminated text of `Unit`s that fits any buffer the host passes.
+template <typename Unit, size_t N>
+int32_t Put(void* value, const Unit (&text)[N], int32_t type) {
+  std::memcpy(value, text, sizeof text);
+  return type;
+}
 constexpr int32_t kTextLength = 10000;  // longer than any buffer the host passes
 
 void CopyName(char* to, const char* name, int32_t size) {
@@ -67,6 +87,25 @@ int32_t ContentGetValueW(const PfChar16*, int32_t index, int32_t, void* value, i
       std::memset(value, 'y', static_cast<size_t>(length));
       static_cast<char*>(value)[length] = '\0';
       return String;
+    }
+    case 3: return Put(value, kTuesday, WideString);
+    case 4: return Put(value, kOddBytes, String);
+    case 5: {
+      const int32_t flag = 4;
+      std::memcpy(value, &flag, sizeof flag);
+      return Boolean;
+    }
+    case 6: {
+      const double ratio = 0.1;
+      std::memcpy(value, &ratio, sizeof ratio);
+      return NumericFloat;
+    }
+    case 7: return Put(value, kLone, WideString);
+    case 8: return ResultFileError;
+    case 9: {
+      const int64_t count = -1234567890123;
+      std::memcpy(value, &count, sizeof count);
+      return Numeric64;
     }
     default:
       return ResultNoSuchField;

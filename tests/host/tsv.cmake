@@ -1,14 +1,12 @@
 # The host's tab-separated table, which scripts split at tabs: names with spaces, commas and
 # Persian letters stay whole, nothing is padded, and a missing path among others is reported on
 # standard error while the others are still shown.
-#   PROGRAM, EMULATOR as in expect.cmake; WORK a scratch folder, made afresh
-file(REMOVE_RECURSE "${WORK}")
+#   PROGRAM, EMULATOR, WORK as in run.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 file(MAKE_DIRECTORY "${WORK}/folder")
 file(WRITE "${WORK}/folder/a, b c.txt" "xy\n")
 file(WRITE "${WORK}/folder/plain.txt" "")
 file(WRITE "${WORK}/folder/سلام دنیا.txt" "salam")
-
-include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 # The whole output, byte for byte: the names sort by their UTF-8 bytes.
 run(0 "^file\tsize\tfile type\na, b c.txt\t3\tfile\nplain.txt\t0\tfile\nسلام دنیا.txt\t5\tfile\n$" "^$"

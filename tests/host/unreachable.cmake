@@ -1,10 +1,9 @@
 # A path that cannot reach the plug-in is reported, not shown as a row of n/a: on Linux a name
 # that is not valid UTF-8 (it has no UTF-16 form), on Windows a name that Windows takes for a
 # device. The other paths are still shown or set, and the exit status is 2.
-#   PROGRAM, EMULATOR as in expect.cmake; WORK a scratch folder, made afresh; WINDOWS ON or OFF
-file(REMOVE_RECURSE "${WORK}")
-file(WRITE "${WORK}/folder/good.txt" "xy")
+#   PROGRAM, EMULATOR, WORK as in run.cmake; WINDOWS ON or OFF
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+file(WRITE "${WORK}/folder/good.txt" "xy")
 
 if(WINDOWS)
   set(bad_name "con.txt")

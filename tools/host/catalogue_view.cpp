@@ -1,5 +1,6 @@
 #include "catalogue_view.h"
 
+#include "pfhost_system.h"
 #include "text.h"
 
 namespace pf::host {
@@ -69,6 +70,18 @@ const Field* FindField(const Catalogue& catalogue, const std::string& key) {
     }
   }
   return found;
+}
+
+bool IsCreationField(const Field& field) { return field.name.starts_with("creation"); }
+
+std::vector<const Field*> SettableFields(const Catalogue& catalogue) {
+  std::vector<const Field*> fields;
+  for (const Field& field : catalogue.fields) {
+    if ((field.type == Date || field.type == Time) && (field.flags & Editable) != 0 &&
+        (CanSetCreationTime() || !IsCreationField(field)))
+      fields.push_back(&field);
+  }
+  return fields;
 }
 
 std::string UnknownFieldMessage(const std::string& key) {

@@ -39,6 +39,13 @@ const char* TypeName(int32_t type);
 // none, or when two names match without case and neither exactly.
 const Field* FindField(const Catalogue& catalogue, const std::string& key);
 
+// Whether the field is one of the creation stamp's, by the catalogue's names.
+bool IsCreationField(const Field& field);
+
+// The fields that `set` can change on this system: the editable date and time fields, but for
+// the creation stamp's two ("creationdate", "creationtime") where the system cannot set it.
+std::vector<const Field*> SettableFields(const Catalogue& catalogue);
+
 // The message for a key that FindField does not know.
 std::string UnknownFieldMessage(const std::string& key);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "options.h"
 #include "pfhost_system.h"
 #include "plugin_path.h"
 #include "status.h"
@@ -130,13 +131,8 @@ std::string IdenticalText(const std::string& both, int64_t first_size, int64_t s
 
 int CompareFiles(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   std::vector<std::string> files;
-  bool options = true;  // "--" ends them, for a file whose name begins with "-"
-  for (const std::string& arg : args) {
-    if (!options) files.push_back(arg);
-    else if (arg == "--") options = false;
-    else if (arg.size() > 1 && arg[0] == '-') return UsageError("compare: unknown option " + arg);
-    else files.push_back(arg);
-  }
+  const int read = ReadArguments("compare", args, [](size_t*) { return OptionRead::kUnknown; }, &files);
+  if (read != kExitOk) return read;
   if (files.size() != 2) return UsageError("compare: give two files");
   if (!catalogue.has_compare) return Fail("the plug-in offers no text comparison");
   for (const std::string& file : files) {

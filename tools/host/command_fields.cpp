@@ -1,4 +1,5 @@
-// `pfhost fields`: the plug-in's catalogue, as a file manager reads it.
+// `pfhost fields`: the plug-in's catalogue, as a file manager reads it, or the fields `set` can
+// change here.
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ int ListCatalogue(const Catalogue& catalogue) {
   Write(Stream::Out, "detection string: " +
                          (catalogue.detect_string.empty() ? std::string("(empty)") : catalogue.detect_string) +
                          "\n");
+  return kExitOk;
+}
+
+int ListSettable(const Catalogue& catalogue) {
+  std::string out;
+  for (const Field* field : SettableFields(catalogue)) out += field->name + "\n";
+  Write(Stream::Out, out);
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "calendar/gregorian.h"
 #include "calendar/solar_hijri.h"
 #include "commands.h"
+#include "options.h"
 #include "pfhost_system.h"
 #include "plugin_path.h"
 #include "status.h"
@@ -78,22 +79,19 @@ bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
 int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   Calendar calendar = Calendar::kByYear;
   std::vector<std::string> words;
-  bool options = true;  // "--" ends them, for a file whose name begins with "-"
-  for (const std::string& arg : args) {
-    if (!options) words.push_back(arg);
-    else if (arg == "--") options = false;
-    else if (arg == "--persian") calendar = Calendar::kSolarHijri;
-    else if (arg == "--gregorian") calendar = Calendar::kGregorian;
-    else if (arg.size() > 1 && arg[0] == '-') return UsageError("set: unknown option " + arg);
-    else words.push_back(arg);
-  }
+  const int read = ReadArguments("set", args, [&](size_t* i) {
+    if (args[*i] == "--persian") calendar = Calendar::kSolarHijri;
+    else if (args[*i] == "--gregorian") calendar = Calendar::kGregorian;
+    else return OptionRead::kUnknown;
+    return OptionRead::kTaken;
+  }, &words);
+  if (read != kExitOk) return read;
   if (words.size() < 3) return UsageError("set: give a field, a value and at least one file");
   const Field* field = FindField(catalogue, words[0]);
   if (field == nullptr) return Fail(UnknownFieldMessage(words[0]));
   if ((field->type != Date && field->type != Time) || (field->flags & Editable) == 0) {
     std::string editable;
-    for (const Field& f : catalogue.fields)
-      if ((f.type == Date || f.type == Time) && (f.flags & Editable) != 0) editable += (editable.empty() ? "" : ", ") + f.name;
+    for (const Field* f : SettableFields(catalogue)) editable += (editable.empty() ? "" : ", ") + f->name;
     return Fail("field '" + field->name + "' is not a date or time that can be set (those are: " + editable + ")");
   }
   if (calendar != Calendar::kByYear && field->type != Date)
@@ -106,8 +104,7 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
                                           : ParseTime(words[1], &time, &error);
   if (!parsed) return Fail(error);
   const void* value = field->type == Date ? static_cast<const void*>(&date) : static_cast<const void*>(&time);
-  // The creation stamp's two fields, by the catalogue's names.
-  const bool creation = field->name.starts_with("creation");
+  const bool creation = IsCreationField(*field);
 
   int status = kExitOk;
   for (size_t i = 2; i < words.size(); ++i) {
@@ -131,8 +128,7 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
       status = Fail("cannot change " + field->name + " of " + file +
                     " (a folder, read-only, or open in another program?)");
     } else {
-      bool numeric = false;
-      const std::string now = ValueText(api, path, field->index, 0, &numeric);
+      const std::string now = ValueText(ReadValue(api, path, field->index, 0));
       Write(Stream::Out, file + ": " + field->name + " is now " + now + "\n");
     }
   }

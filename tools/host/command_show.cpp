@@ -1,12 +1,16 @@
-// `pfhost show`: a table of field values for files and the entries of folders.
+// `pfhost show`: a table of field values for files and the entries of folders, as columns for a
+// terminal, tab-separated values or JSON Lines, with the host's own columns of the stamps beside
+// the plug-in's fields.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "json.h"
 #include "options.h"
 #include "pfhost_system.h"
 #include "plugin_path.h"
+#include "stamp_columns.h"
 #include "status.h"
 #include "table.h"
 #include "text.h"
@@ -22,22 +26,55 @@ const char* const kDefaultFields[] = {
     "size", "writedate", "writetime", "creationdate", "Fa, Month", "Fa, Day of the Week",
     "file type", "JPG+RAW present"};
 
+// With --json and no -f, the stamps as ISO 8601 and Unix seconds beside the default fields.
+const char* const kDefaultJsonStamps[] = {"writeiso", "writeunix", "creationiso", "creationunix",
+                                          "accessiso", "accessunix"};
+
+// A column: a field of the plug-in's (in a unit), or one of the host's stamp columns.
 struct Column {
-  const Field* field;
-  int32_t unit;
+  const Field* field = nullptr;
+  int32_t unit = 0;
+  const StampColumn* stamp = nullptr;
   std::string header;
 };
 
-// FIELD or FIELD:UNIT, each by name or by position.
+// clang-format off
+enum class Output { kTable, kTsv, kJson };
+// clang-format on
+
+// How the values are written: --tsv or --json, --raw-text, --persian-digits.
+struct Form {
+  Output output = Output::kTable;
+  bool raw_text = false;
+  bool persian_digits = false;
+};
+
+// One cell, as the table and the tab-separated values show it and as JSON writes it.
+struct Cell {
+  std::string text;
+  std::string json;
+  bool numeric = false;
+};
+
+// FIELD or FIELD:UNIT, each by name or by position; or a stamp column of the host's.
 bool ParseColumn(const Catalogue& catalogue, const std::string& request, Column* column, std::string* error) {
   const size_t colon = request.find(':');
   const std::string key = request.substr(0, colon);
   const Field* field = FindField(catalogue, key);
   if (field == nullptr) {
-    *error = UnknownFieldMessage(key);
-    return false;
+    const StampColumn* stamp = FindStampColumn(key);
+    if (stamp == nullptr) {
+      *error = UnknownFieldMessage(key);
+      return false;
+    }
+    if (colon != std::string::npos) {
+      *error = "column '" + std::string(stamp->name) + "' takes no unit";
+      return false;
+    }
+    *column = Column{nullptr, 0, stamp, std::string(stamp->name)};
+    return true;
   }
-  *column = Column{field, 0, field->name};
+  *column = Column{field, 0, nullptr, field->name};
   if (colon == std::string::npos) return true;
   const std::string unit = request.substr(colon + 1);
   if (field->units.empty() || field->type == MultipleChoice) {
@@ -58,39 +95,81 @@ bool ParseColumn(const Catalogue& catalogue, const std::string& request, Column*
   return true;
 }
 
+// A field's cell: the plug-in's value, its text made as Persian is typed unless --raw-text asks
+// for the plug-in's own bytes.
+Cell FieldCell(const Value& value, const Form& form) {
+  Cell cell{ValueText(value), ValueJson(value), IsNumeric(value)};
+  if (IsText(value) && !form.raw_text) cell.text = AsTyped(cell.text);
+  return cell;
+}
+
+// A stamp column's cell, from the stamps read for the row (null when there are none).
+Cell StampCell(const StampColumn& column, const FileStamps* stamps) {
+  Stamp stamp;
+  if (stamps == nullptr || !StampOf(*stamps, column.kind, &stamp)) return Cell{"n/a", "null", false};
+  switch (column.part) {
+    case StampPart::kIso: return Cell{IsoText(stamp), "\"" + IsoText(stamp) + "\"", false};
+    case StampPart::kUnix: return Cell{std::to_string(stamp.utc), std::to_string(stamp.utc), true};
+    case StampPart::kOffset: break;
+  }
+  return Cell{OffsetText(stamp.offset), "\"" + OffsetText(stamp.offset) + "\"", false};
+}
+
+void PrintJsonLines(const std::vector<Column>& columns, const std::vector<std::string>& labels,
+                    const std::vector<std::vector<Cell>>& rows) {
+  std::string out;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    out += "{\"file\": " + JsonString(labels[r]);
+    for (size_t c = 0; c < columns.size(); ++c) {
+      // A column asked twice is written once: a key stands once in an object.
+      bool seen = false;
+      for (size_t k = 0; k < c; ++k) seen = seen || columns[k].header == columns[c].header;
+      if (!seen) out += ", " + JsonString(columns[c].header) + ": " + rows[r][c].json;
+    }
+    out += "}\n";
+  }
+  Write(Stream::Out, out);
+}
+
 }  // namespace
 
 int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   std::vector<Column> columns;
   std::vector<std::string> paths;
-  bool tsv = false;
-  bool options = true;  // "--" ends them, for a file whose name begins with "-"
-  for (size_t i = 0; i < args.size(); ++i) {
+  Form form;
+  const int read = ReadArguments("show", args, [&](size_t* i) {
+    const std::string& arg = args[*i];
     std::string request;
-    if (!options) {
-      paths.push_back(args[i]);
-    } else if (args[i] == "--") {
-      options = false;
-    } else if (args[i] == "--tsv") {
-      tsv = true;
-    } else if (const OptionMatch field = MatchValueOption(args, &i, 'f', "field", &request); field != OptionMatch::kNo) {
-      if (field == OptionMatch::kMissing) return UsageError(args[i] + " needs a field");
+    if (arg == "--tsv") form.output = Output::kTsv;
+    else if (arg == "--json") form.output = Output::kJson;
+    else if (arg == "--raw-text") form.raw_text = true;
+    else if (arg == "--persian-digits") form.persian_digits = true;
+    else if (const OptionMatch field = MatchValueOption(args, i, 'f', "field", &request); field != OptionMatch::kNo) {
       Column column;
       std::string error;
-      if (!ParseColumn(catalogue, request, &column, &error)) return Fail(error);
+      if (field == OptionMatch::kMissing) {
+        UsageError(arg + " needs a field");
+        return OptionRead::kFailed;
+      }
+      if (!ParseColumn(catalogue, request, &column, &error)) {
+        Fail(error);
+        return OptionRead::kFailed;
+      }
       columns.push_back(column);
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return UsageError("show: unknown option " + args[i]);
     } else {
-      paths.push_back(args[i]);
+      return OptionRead::kUnknown;
     }
-  }
+    return OptionRead::kTaken;
+  }, &paths);
+  if (read != kExitOk) return read;
   if (paths.empty()) return UsageError("show: name a file or a folder");
   if (columns.empty()) {
     for (const char* name : kDefaultFields)
-      if (const Field* field = FindField(catalogue, name)) columns.push_back({field, 0, field->name});
+      if (const Field* field = FindField(catalogue, name)) columns.push_back({field, 0, nullptr, field->name});
+    if (form.output == Output::kJson) {
+      for (const char* name : kDefaultJsonStamps) columns.push_back({nullptr, 0, FindStampColumn(name), name});
+    }
   }
-
   // A path that is missing or cannot reach the plug-in, or a folder that cannot be read, is
   // reported at once and left out; the others are shown, and the exit status tells that
   // something was left out.
@@ -130,21 +209,40 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
   }
   if (!found) return status;
 
-  std::vector<std::string> header = {"file"};
+  std::vector<std::string> labels;
+  std::vector<std::vector<Cell>> cells;
+  const bool any_stamp = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.stamp != nullptr; });
+  for (const Entry& entry : entries) {
+    const std::u16string path = PluginPath(entry.path);
+    FileStamps stamps;
+    const bool stamped = any_stamp && ReadStamps(entry.path, &stamps);
+    std::vector<Cell> row;
+    for (const Column& column : columns) {
+      row.push_back(column.stamp != nullptr ? StampCell(*column.stamp, stamped ? &stamps : nullptr)
+                                            : FieldCell(ReadValue(api, path, column.field->index, column.unit), form));
+    }
+    labels.push_back(entry.label);
+    cells.push_back(std::move(row));
+  }
+  if (form.output == Output::kJson) {
+    PrintJsonLines(columns, labels, cells);
+    return status;
+  }
+
+  Row header = {"file"};
   std::vector<bool> right = {false};
   for (const Column& column : columns) header.push_back(column.header), right.push_back(false);
   std::vector<Row> rows;
-  for (const Entry& entry : entries) {
-    const std::u16string path = PluginPath(entry.path);
-    std::vector<std::string> row = {entry.label};
+  for (size_t r = 0; r < cells.size(); ++r) {
+    Row row = {labels[r]};
     for (size_t c = 0; c < columns.size(); ++c) {
-      bool numeric = false;
-      row.push_back(ValueText(api, path, columns[c].field->index, columns[c].unit, &numeric));
-      if (numeric) right[c + 1] = true;
+      const Cell& cell = cells[r][c];
+      row.push_back(form.persian_digits ? PersianDigits(cell.text) : cell.text);
+      if (cell.numeric) right[c + 1] = true;
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
-  if (tsv) PrintTsv(header, rows);
+  if (form.output == Output::kTsv) PrintTsv(header, rows);
   else PrintTable(header, rows, right);
   return status;
 }

@@ -14,7 +14,12 @@ namespace pf::host {
 // `fields`: the catalogue as a table, then the comparison entry and the detection string.
 int ListCatalogue(const Catalogue& catalogue);
 
-// `show [--tsv] [-f FIELD[:UNIT]]... [--] PATH...`: a table of field values.
+// `fields --settable`: the names of the fields that `set` can change on this system, one a line
+// (what the bash completion offers after `set`).
+int ListSettable(const Catalogue& catalogue);
+
+// `show [--tsv | --json] [--raw-text] [--persian-digits] [-f COLUMN[:UNIT]]... [--] PATH...`: a
+// table of field values.
 int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
 
 // `set FIELD [--persian|--gregorian] VALUE [--] FILE...`: sets a date or time of day.

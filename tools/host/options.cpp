@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "status.h"
+
 namespace pf::host {
 
 OptionMatch MatchValueOption(const std::vector<std::string>& args, size_t* i, char short_name,
@@ -21,6 +23,26 @@ OptionMatch MatchValueOption(const std::vector<std::string>& args, size_t* i, ch
     return OptionMatch::kYes;
   }
   return OptionMatch::kNo;
+}
+
+int ReadArguments(std::string_view command, const std::vector<std::string>& args,
+                  const std::function<OptionRead(size_t* i)>& read_option, std::vector<std::string>* operands) {
+  bool options = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options || arg.size() < 2 || arg[0] != '-') {
+      operands->push_back(arg);
+    } else if (arg == "--") {
+      options = false;
+    } else {
+      switch (read_option(&i)) {
+        case OptionRead::kTaken: break;
+        case OptionRead::kFailed: return kExitError;
+        case OptionRead::kUnknown: return UsageError(std::string(command) + ": unknown option " + arg);
+      }
+    }
+  }
+  return kExitOk;
 }
 
 }  // namespace pf::host

@@ -1,12 +1,13 @@
 # bash completion for pfhost, the console host of persian-fields.
 # Installed as share/bash-completion/completions/pfhost, where bash-completion loads it on the
 # first <Tab> after "pfhost"; or source it by hand. It completes the commands, the options, and
-# the field names and units of `show -f` and `set`, which it reads from `pfhost fields` (with the
-# --plugin given on the line, if any) at the moment they are asked for. It needs nothing from
-# bash-completion itself.
+# the field names and units of `show -f` and `set`, which it reads from `pfhost fields` and
+# `pfhost fields --settable` (with the --plugin given on the line, if any) at the moment they are
+# asked for: so `set` is offered only the fields that can be set on the system it runs on. It
+# needs nothing from bash-completion itself.
 
 # _pfhost_catalogue PFHOST [PLUGIN]: prints a line for each field of the catalogue: its name, its
-# units (parted by "|") and 1 for a date or time field that `set` accepts, else 0, the three
+# units (parted by "|") and 1 for a date or time field that the plug-in marks editable, else 0, the three
 # parted by the unit separator 0x1f (a tab would collapse an empty one). The table of
 # `pfhost fields` is cut at the columns its header shows, since names hold spaces and commas.
 _pfhost_catalogue() {
@@ -66,15 +67,29 @@ _pfhost_reply() {
   done
 }
 
-# _pfhost_fields PFHOST PLUGIN WORD [editable]: completes a field name (only those `set` takes,
-# with "editable").
+# pfhost's own columns of `show -f`, from the stamps of a file (pfhost show --help).
+_pfhost_stamp_columns=(creationiso creationunix creationoffset writeiso writeunix writeoffset
+  accessiso accessunix accessoffset)
+
+# _pfhost_fields PFHOST PLUGIN WORD [settable]: completes a column of `show -f` (the catalogue's
+# fields and pfhost's stamp columns), or with "settable" a field that `set` can change on this
+# system, as `pfhost fields --settable` names them (on Linux no creation field: no program can set
+# a birth time there).
 _pfhost_fields() {
   local program=$1 plugin=$2 word=$3 only=$4 name units editable
   local -a names=()
-  while IFS=$'\x1f' read -r name units editable; do
-    [[ $only == editable && $editable != 1 ]] && continue
-    names+=("$name")
-  done < <(_pfhost_catalogue "$program" "$plugin")
+  local -a command=("$program")
+  [[ -n $plugin ]] && command+=(--plugin "$plugin")
+  if [[ $only == settable ]]; then
+    while IFS= read -r name; do
+      [[ -n $name ]] && names+=("$name")
+    done < <("${command[@]}" fields --settable 2>/dev/null)
+  else
+    while IFS=$'\x1f' read -r name units editable; do
+      names+=("$name")
+    done < <(_pfhost_catalogue "$program" "$plugin")
+    names+=("${_pfhost_stamp_columns[@]}")
+  fi
   _pfhost_reply "$word" "${names[@]}"
 }
 
@@ -162,6 +177,10 @@ _pfhost() {
       ((${#operands[@]} == 0)) && COMPREPLY=($(compgen -W 'fields show set compare' -- "$cur"))
       return
       ;;
+    fields)
+      [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--settable --help' -- "$cur"))
+      return
+      ;;
     show)
       if ((!ended)); then
         # A unit: -f FIELD:<Tab> (the current word is the colon) or -f FIELD:U<Tab>.
@@ -193,7 +212,7 @@ _pfhost() {
           return
         fi
         if [[ $cur == -* ]]; then
-          COMPREPLY=($(compgen -W '--tsv --field --help --' -- "$cur"))
+          COMPREPLY=($(compgen -W '--tsv --json --raw-text --persian-digits --field --help --' -- "$cur"))
           return
         fi
       fi
@@ -205,7 +224,7 @@ _pfhost() {
           return
         fi
         if ((${#operands[@]} == 0)); then
-          _pfhost_fields "$program" "$plugin" "$cur" editable
+          _pfhost_fields "$program" "$plugin" "$cur" settable
           return
         fi
         ((${#operands[@]} == 1)) && return  # the value: a date or a time of day

@@ -72,7 +72,8 @@ int RunCommand(const std::vector<std::string>& args) {
   const Catalogue catalogue = ReadCatalogue(api);
 
   if (command == "fields") {
-    if (!rest.empty()) return UsageError("fields takes no arguments");
+    if (rest.size() == 1 && rest[0] == "--settable") return ListSettable(catalogue);
+    if (!rest.empty()) return UsageError("fields takes no arguments but --settable");
     return ListCatalogue(catalogue);
   }
   if (command == "show") return ShowTable(api, catalogue, rest);

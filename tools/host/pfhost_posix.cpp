@@ -1,10 +1,11 @@
 // The console host's operating-system services on POSIX systems: the program's entry point,
-// byte output (the terminal is taken to speak UTF-8), readdir, stat, reads and SIGINT. Paths are
-// bytes and are passed through as they are.
+// byte output (the terminal is taken to speak UTF-8), readdir, stat and statx, the zone's offset
+// by localtime_r, reads and SIGINT. Paths are bytes and are passed through as they are.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,26 @@ int64_t InputFile::Read(char* buffer, size_t size) {
   do n = ::read(static_cast<int>(handle_), buffer, size);
   while (n < 0 && errno == EINTR);
   return n;
+}
+
+bool ReadStamps(const std::string& path, FileStamps* out) {
+  struct statx st;
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+    return false;
+  out->last_write = st.stx_mtime.tv_sec;
+  out->last_access = st.stx_atime.tv_sec;
+  out->creation = (st.stx_mask & STATX_BTIME) != 0 ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec;
+  return true;
+}
+
+bool LocalOffsetAt(int64_t utc_seconds, int32_t* offset) {
+  static const bool zone_read = (::tzset(), true);
+  (void)zone_read;
+  const time_t at = static_cast<time_t>(utc_seconds);
+  struct tm local;
+  if (::localtime_r(&at, &local) == nullptr) return false;
+  *offset = static_cast<int32_t>(local.tm_gmtoff);
+  return true;
 }
 
 bool CanSetCreationTime() { return false; }

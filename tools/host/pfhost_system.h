@@ -58,6 +58,24 @@ class InputFile {
   intptr_t handle_ = -1;  // a descriptor, or a HANDLE (INVALID_HANDLE_VALUE is -1)
 };
 
+// The three stamps of a file, in whole seconds since 1970-01-01 00:00:00 UTC (negative before it,
+// the part below the second dropped), read from the entry that the plug-in of this system reads
+// for its date and time fields: on Linux the entry itself, a link not followed, and its birth time
+// as the creation stamp where the file system keeps one, else its last write, as the plug-in
+// does; on Windows the folder entry that FindFirstFileW gives. False when there is none.
+struct FileStamps {
+  int64_t creation = 0;
+  int64_t last_write = 0;
+  int64_t last_access = 0;
+};
+bool ReadStamps(const std::string& path, FileStamps* out);
+
+// The offset from UTC, in seconds east, by which the plug-in of this system shows the stamp
+// `utc_seconds` as local time: on Linux the offset of the zone's rules in force at that instant
+// (summer time included, as localtime gives it); on Windows the offset in force now, whatever the
+// stamp's date, as the system's file-time conversion applies it. False when it cannot be told.
+bool LocalOffsetAt(int64_t utc_seconds, int32_t* offset);
+
 // Whether the plug-in of this system can set a file's creation time: Windows keeps one that a
 // program may set; Linux keeps a birth time that no program can set.
 bool CanSetCreationTime();

@@ -1,10 +1,12 @@
 // The console host's operating-system services on Windows: the wide-character entry point,
 // output through WriteConsoleW on a console (so that Persian text shows whatever the console's
 // code page) and as UTF-8 bytes into files and pipes, FindFirstFileW listings, attribute probes,
-// reads and the console's Ctrl+C handler.
+// the stamps of folder entries and the local offset of file times, reads and the console's Ctrl+C
+// handler.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,41 @@ int64_t InputFile::Read(char* buffer, size_t size) {
   const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
   if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &n, nullptr)) return -1;
   return n;
+}
+
+namespace {
+
+// 100-ns ticks since 1601 to 1970, and a FILETIME to whole seconds since 1970.
+constexpr int64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kEpochSeconds = 11'644'473'600;
+
+int64_t UnixSeconds(const FILETIME& stamp) {
+  const uint64_t ticks = (uint64_t{stamp.dwHighDateTime} << 32) | stamp.dwLowDateTime;
+  return static_cast<int64_t>(ticks / kTicksPerSecond) - kEpochSeconds;
+}
+
+}  // namespace
+
+bool ReadStamps(const std::string& path, FileStamps* out) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(Wide(path).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  out->creation = UnixSeconds(entry.ftCreationTime);
+  out->last_write = UnixSeconds(entry.ftLastWriteTime);
+  out->last_access = UnixSeconds(entry.ftLastAccessTime);
+  return true;
+}
+
+bool LocalOffsetAt(int64_t utc_seconds, int32_t* offset) {
+  if (utc_seconds < -kEpochSeconds) return false;
+  const uint64_t ticks = static_cast<uint64_t>(utc_seconds + kEpochSeconds) * kTicksPerSecond;
+  const FILETIME utc = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  FILETIME local;
+  if (!FileTimeToLocalFileTime(&utc, &local)) return false;
+  const uint64_t local_ticks = (uint64_t{local.dwHighDateTime} << 32) | local.dwLowDateTime;
+  *offset = static_cast<int32_t>((static_cast<int64_t>(local_ticks) - static_cast<int64_t>(ticks)) / kTicksPerSecond);
+  return true;
 }
 
 bool CanSetCreationTime() { return true; }

@@ -63,6 +63,37 @@ std::string AsciiDigits(std::string_view utf8) {
   return out;
 }
 
+std::string PersianDigits(std::string_view utf8) {
+  std::string out;
+  for (char c : utf8) {
+    if (c >= '0' && c <= '9') out += {'\xDB', static_cast<char>(0xB0 + (c - '0'))};  // U+06F0 + digit
+    else out += c;
+  }
+  return out;
+}
+
+std::string AsTyped(std::string_view utf8) {
+  constexpr std::string_view kMark = "\u200F";
+  constexpr std::string_view kNonJoiner = "\u200C";
+  // A letter of the Arabic block, U+0600..U+06FF, is two bytes of UTF-8 led by D8..DB.
+  const auto arabic_lead = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xD8 && b <= 0xDB;
+  };
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    if (utf8.substr(i, kMark.size()) == kMark && i >= 2 && arabic_lead(utf8[i - 2]) &&
+        i + kMark.size() + 1 < utf8.size() && arabic_lead(utf8[i + kMark.size()])) {
+      out += kNonJoiner;
+      i += kMark.size();
+    } else {
+      out += utf8[i++];
+    }
+  }
+  return out;
+}
+
 bool ParseInt(std::string_view text, int32_t* out) {
   if (text.empty() || text.size() > 9) return false;
   int32_t value = 0;

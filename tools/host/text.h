@@ -1,5 +1,6 @@
 // Small text helpers of the console host: the terminal width of UTF-8 text, bytes made fit to
-// print, ASCII letter case, plain numbers, splitting at separators, and printf-style formatting.
+// print, ASCII letter case, Persian digits and the non-joiner, plain numbers, splitting at
+// separators, and printf-style formatting.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,15 @@ std::string Lower(std::string_view text);
 // `utf8` with its Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669) digits made ASCII
 // digits, as a user may type a date the way the Persian columns show it; every other byte as it is.
 std::string AsciiDigits(std::string_view utf8);
+
+// `utf8` with each ASCII digit made a Persian one (U+06F0..U+06F9); every other byte as it is.
+std::string PersianDigits(std::string_view utf8);
+
+// `utf8` as Persian is typed: a right-to-left mark (U+200F) between two letters of the Arabic
+// script, where the plug-in's weekday names hold one in place of a zero-width non-joiner
+// ("se-shanbe", Tuesday), becomes the non-joiner (U+200C) that a Persian keyboard types there, so
+// that what is read and searched for is the word as people write it. Every other byte as it is.
+std::string AsTyped(std::string_view utf8);
 
 // A plain decimal number of one to nine digits, nothing else. False otherwise.
 bool ParseInt(std::string_view text, int32_t* out);

@@ -1,0 +1,49 @@
+// The host's own columns of `show`, beside the plug-in's fields: each of a file's three stamps as
+// an ISO 8601 local time with its offset from UTC, as seconds since 1970 (UTC), and its offset
+// alone. The plug-in gives a stamp only as a local Solar Hijri date and a time of day, which name
+// no instant; these come from the stamp itself, read through the system seam, and are shown by
+// the offset that the plug-in of this system applies to it (LocalOffsetAt), so that they stand
+// for the same local time as the plug-in's date and time columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pfhost_system.h"
+
+namespace pf::host {
+
+// clang-format off
+enum class StampKind { kCreation, kWrite, kAccess };
+enum class StampPart { kIso, kUnix, kOffset };
+// clang-format on
+
+struct StampColumn {
+  std::string_view name;  // "writeiso", "writeunix", "writeoffset", ...
+  StampKind kind;
+  StampPart part;
+};
+
+// The nine columns, creation, write and access, each as iso, unix and offset.
+extern const StampColumn kStampColumns[9];
+
+// The column of that name, letter case aside, or null.
+const StampColumn* FindStampColumn(std::string_view name);
+
+// One stamp of a file: its seconds since 1970 (UTC) and the offset it is shown with.
+struct Stamp {
+  int64_t utc = 0;
+  int32_t offset = 0;
+};
+// The stamp of `kind` among `stamps`, with its offset; false when the offset cannot be told.
+bool StampOf(const FileStamps& stamps, StampKind kind, Stamp* out);
+
+// "+04:30", "-03:00", "+00:00"; an offset that is not whole minutes (a local mean time of old
+// dates) as "+03:25:44".
+std::string OffsetText(int32_t offset);
+
+// The local time of the stamp with its offset: "2021-07-01T10:00:00+04:30".
+std::string IsoText(const Stamp& stamp);
+
+}  // namespace pf::host
