@@ -4,7 +4,7 @@
 # UTC) and one at 10:00 on 2021-01-01 (06:30 UTC). Linux shows a stamp by the zone's rules of its
 # own date, as ls does: +04:30 in that summer, +03:30 in winter. Windows shows it by the offset in
 # force now, as its own file lists do (Tehran keeps +03:30 all year since 2023): the summer stamp
-# is 09:30+03:30 there, the same instant. Either way the ISO stamp tells the plug-in's local time.
+# is 09:00+03:30 there, the same instant. Either way the ISO stamp tells the plug-in's local time.
 #   PROGRAM, EMULATOR, WORK as in run.cmake; WINDOWS ON or OFF; TZ=Asia/Tehran
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 set(RUN_IN "${WORK}")
@@ -14,7 +14,7 @@ stamp("${WORK}/summer 2021.txt" 1625117400)
 stamp("${WORK}/winter 2021.txt" 1609482600)
 
 if(WINDOWS)
-  set(summer_time "09:30:00")
+  set(summer_time "09:00:00")
   set(summer_offset "+03:30")
 else()
   set(summer_time "10:00:00")
