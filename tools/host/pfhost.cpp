@@ -6,11 +6,14 @@
 // What it knows about the plug-in and the fields of files comes through the nine exports. Being a
 // tool of the same repository, it also uses three pure units of the library, none of which calls
 // the plug-in or the system: the calendar, to read a Solar Hijri date typed for `set`
-// (command_set.cpp); from windows/, the PE version reader, to read the plug-in file's version
-// resource for --version (command_version.cpp), and the device-name rule, to tell which paths the
-// Windows plug-in refuses (plugin_path_win32.cpp). It reads files itself twice: the plug-in's own
-// file for --version, and two files that the comparison found without a differing byte, to tell
-// the same bytes from a CR LF against a lone CR (command_compare.cpp).
+// (command_set.cpp) and to write the Gregorian date of a stamp column (stamp_columns.cpp); from
+// windows/, the PE version reader, to read the plug-in file's version resource for --version
+// (command_version.cpp), and the device-name rule, to tell which paths the Windows plug-in refuses
+// (plugin_path_win32.cpp). It reads files itself three times: the plug-in's own file for
+// --version; two files that the comparison found without a differing byte, to tell the same bytes
+// from a CR LF against a lone CR (command_compare.cpp); and the stamps of a file for the stamp
+// columns of `show`, which the plug-in gives only as a local date and time of day, with the
+// offset from UTC that the plug-in of the system applies to them (pfhost_system.h).
 #include <string>
 #include <vector>
 
