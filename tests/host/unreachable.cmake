@@ -27,6 +27,10 @@ file(WRITE "${WORK}/folder/${bad_name}" "abc")
 run(2 "^file\tsize\ngood\\.txt\t2\n$" "^pfhost: cannot pass [^\n]*folder.${bad_shown} to the plug-in: ${why}[^\n]*\n$"
     show --tsv -f size "${WORK}/folder")
 
+# JSON Lines stay valid: the entry is reported and left out, the others are objects.
+run(2 "^{\"file\": \"good\\.txt\", \"size\": 2}\n$" "^pfhost: cannot pass [^\n]*folder.${bad_shown} to the plug-in: ${why}[^\n]*\n$"
+    show --json -f size "${WORK}/folder")
+
 set(bad "${WORK}/folder/${bad_name}")
 set(good "${WORK}/folder/good.txt")
 set(message "^pfhost: cannot pass [^\n]*${bad_shown} to the plug-in: ${why}[^\n]*\n$")
