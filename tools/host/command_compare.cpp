@@ -131,7 +131,7 @@ std::string IdenticalText(const std::string& both, int64_t first_size, int64_t s
 
 int CompareFiles(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   std::vector<std::string> files;
-  const int read = ReadArguments("compare", args, [](size_t*) { return OptionRead::kUnknown; }, &files);
+  const int read = ReadArguments("compare", args, &files, [](size_t*) { return OptionRead::kUnknown; });
   if (read != kExitOk) return read;
   if (files.size() != 2) return UsageError("compare: give two files");
   if (!catalogue.has_compare) return Fail("the plug-in offers no text comparison");

@@ -79,12 +79,12 @@ bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
 int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
   Calendar calendar = Calendar::kByYear;
   std::vector<std::string> words;
-  const int read = ReadArguments("set", args, [&](size_t* i) {
+  const int read = ReadArguments("set", args, &words, [&](size_t* i) {
     if (args[*i] == "--persian") calendar = Calendar::kSolarHijri;
     else if (args[*i] == "--gregorian") calendar = Calendar::kGregorian;
     else return OptionRead::kUnknown;
     return OptionRead::kTaken;
-  }, &words);
+  });
   if (read != kExitOk) return read;
   if (words.size() < 3) return UsageError("set: give a field, a value and at least one file");
   const Field* field = FindField(catalogue, words[0]);

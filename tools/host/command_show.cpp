@@ -137,7 +137,7 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
   std::vector<Column> columns;
   std::vector<std::string> paths;
   Form form;
-  const int read = ReadArguments("show", args, [&](size_t* i) {
+  const int read = ReadArguments("show", args, &paths, [&](size_t* i) {
     const std::string& arg = args[*i];
     std::string request;
     if (arg == "--tsv") form.output = Output::kTsv;
@@ -160,7 +160,7 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
       return OptionRead::kUnknown;
     }
     return OptionRead::kTaken;
-  }, &paths);
+  });
   if (read != kExitOk) return read;
   if (paths.empty()) return UsageError("show: name a file or a folder");
   if (columns.empty()) {

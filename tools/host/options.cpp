@@ -25,8 +25,8 @@ OptionMatch MatchValueOption(const std::vector<std::string>& args, size_t* i, ch
   return OptionMatch::kNo;
 }
 
-int ReadArguments(std::string_view command, const std::vector<std::string>& args,
-                  const std::function<OptionRead(size_t* i)>& read_option, std::vector<std::string>* operands) {
+int ReadArguments(std::string_view command, const std::vector<std::string>& args, std::vector<std::string>* operands,
+                  const std::function<OptionRead(size_t* i)>& read_option) {
   bool options = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -31,7 +31,7 @@ enum class OptionRead { kTaken, kUnknown, kFailed };
 // takes; "--" ends the options, for a file whose name begins with "-"; every other argument goes
 // to `operands`, in order. kFailed means the reader has reported the fault itself. Returns kExitOk,
 // or kExitError after an unknown option ("COMMAND: unknown option ARG") or a failed one.
-int ReadArguments(std::string_view command, const std::vector<std::string>& args,
-                  const std::function<OptionRead(size_t* i)>& read_option, std::vector<std::string>* operands);
+int ReadArguments(std::string_view command, const std::vector<std::string>& args, std::vector<std::string>* operands,
+                  const std::function<OptionRead(size_t* i)>& read_option);
 
 }  // namespace pf::host
