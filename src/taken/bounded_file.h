@@ -6,7 +6,8 @@
 // 2. Keeps the first read (at most kFirstReadBytes at offset 0) and at most one more window held
 //    by Hold(); a read inside a held window costs no read of the file.
 // 3. Counts every byte it asks the source for; a read that would take the count past kReadBudget
-//    fails, as does every read after the source once refused one.
+//    fails, as does every read after the source once refused one (and ReadDateTaken then gives
+//    nothing, whatever it found before).
 // Region: a stretch of the file that a structure lives in (a JPEG inside a RAF, the Exif segment
 // of a JPEG, a box); its reads stay inside it, so an offset read from the structure cannot point
 // elsewhere.
@@ -26,6 +27,8 @@ class BoundedFile {
   explicit BoundedFile(ByteSource& source) : source_(source), size_(source.Size()) {}
 
   uint64_t size() const { return size_; }
+  // True once the source refused a read: the file is given up.
+  bool failed() const { return failed_; }
   // The first read; false when the file is empty or the read fails.
   bool Start();
   // Copies `size` bytes at `offset`: from a held window when they lie in one, else one read.

@@ -24,11 +24,19 @@ std::optional<DateTaken> ReadDateTaken(ByteSource& source) {
   uint8_t head[16] = {};
   const size_t head_size = static_cast<size_t>(std::min<uint64_t>(sizeof head, file.size()));
   if (!whole.Read(0, head, head_size)) return std::nullopt;
-  if (IsJpeg(head, head_size)) return DateFromJpeg(whole);
-  if (IsRaf(head, head_size)) return DateFromRaf(whole);
-  if (IsIsoBmff(head, head_size)) return DateFromIsoBmff(whole);
-  // Last, as the TIFF reader checks its own header: II or MM and one of the raw magics.
-  return DateFromTiff(whole);
+  std::optional<DateTaken> date;
+  if (IsJpeg(head, head_size)) {
+    date = DateFromJpeg(whole);
+  } else if (IsRaf(head, head_size)) {
+    date = DateFromRaf(whole);
+  } else if (IsIsoBmff(head, head_size)) {
+    date = DateFromIsoBmff(whole);
+  } else {  // last, as the TIFF reader checks its own header: II or MM and one of the raw magics
+    date = DateFromTiff(whole);
+  }
+  // A source that refused a read gives up the file, even where a date was found before it.
+  if (file.failed()) return std::nullopt;
+  return date;
 }
 
 }  // namespace pf::taken

@@ -202,7 +202,8 @@ TEST(DateTakenTest, FarPiecesWithinTheBudget) {
   }
 }
 
-// A source that fails: the reader gives up on the file, and asks for nothing more.
+// A source that fails: the reader gives up on the file, and asks for nothing more, even where it
+// had found a date in the first IFD before the read that failed (its Exif IFD's).
 TEST(DateTakenTest, SourceThatFails) {
   const Fixture far = FindHand("tiff_exif_ifd_past_first_read");
   CheckedSource whole(far.bytes);
@@ -213,6 +214,12 @@ TEST(DateTakenTest, SourceThatFails) {
     EXPECT_FALSE(ReadDateTaken(failing)) << "read " << fail << " failed";
     EXPECT_EQ(failing.reads(), fail);
   }
+  // The first IFD's date, then a next IFD far away (an empty one) whose read fails.
+  Fixture first = fixtures::Tiff({.texts = {.date = "2001:01:01 01:01:01", .offset = ""}, .date_in_first_ifd = true});
+  Patch(first.bytes, {"next IFD", 8 + 2 + 2 * 12, 4, false}, 100000);
+  first.bytes.resize(100100);
+  EXPECT_EQ(Show(Read(first.bytes)), "2001:01:01 01:01:01 -");
+  EXPECT_EQ(Show(Read(first.bytes, 2)), Show(std::nullopt));
 }
 
 TEST(DateTakenTest, EmptyAndTinyFiles) {
