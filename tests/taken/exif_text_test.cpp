@@ -63,12 +63,14 @@ TEST(ExifOffsetTest, Values) {
     std::string text;
     std::optional<int32_t> minutes;
   };
+  // clang-format off
   const Row rows[] = {
       {"+00:00", 0},          {"+03:30", 210},        {"-08:00", -480},         {"+05:45", 345},
       {"+14:00", 840},        {"-12:00", -720},       {"-14:00", -840},         {"+14:01", std::nullopt},
       {"+24:00", std::nullopt}, {"+03:60", std::nullopt}, {"03:30", std::nullopt}, {"+3:30", std::nullopt},
       {"   :  ", std::nullopt}, {"", std::nullopt},     {"+03:30:00", std::nullopt}, {"Z", std::nullopt},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(ParseExifOffset(row.text), row.minutes);

@@ -60,7 +60,7 @@ struct Entry {
 // Writes an IFD at the writer's end and its texts after it; notes where the date's offset field
 // lies (for the fields of the fixture), and returns where its next IFD's offset lies.
 size_t WriteIfd(Writer& w, size_t tiff_start, const std::vector<Entry>& entries, std::vector<Field>* fields,
-              bool big_endian, size_t* exif_pointer_at = nullptr) {
+                bool big_endian, size_t* exif_pointer_at = nullptr) {
   w.U16(static_cast<uint32_t>(entries.size()));
   std::vector<std::pair<size_t, const Entry*>> later;
   for (const Entry& e : entries) {

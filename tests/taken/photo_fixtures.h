@@ -37,7 +37,9 @@ struct Fixture {
   Texts written{.date = "", .offset = ""};  // the texts in the file, valid or not
 };
 
+// clang-format off
 enum class TiffKind { kTiff, kCr2, kOrf, kOrfRs, kRw2 };
+// clang-format on
 
 struct TiffSpec {
   bool big_endian = false;
@@ -58,10 +60,10 @@ Fixture Cr3(const Texts& texts);
 
 struct HeifSpec {
   Texts texts;
-  bool in_idat = false;        // the Exif item in meta's idat (construction method 1)
-  bool large_mdat = false;     // mdat with a 64-bit size
-  bool mdat_to_end = false;    // mdat of size 0: to the end of the file
-  std::string brand = "heic";  // the major brand
+  bool in_idat = false;              // the Exif item in meta's idat (construction method 1)
+  bool large_mdat = false;           // mdat with a 64-bit size
+  bool mdat_to_end = false;          // mdat of size 0: to the end of the file
+  std::string brand = "heic";        // the major brand
   std::string stale_exif_date = "";  // not empty: an Exif item that describes no image comes first
 };
 Fixture Heif(const HeifSpec& spec);
