@@ -18,12 +18,9 @@ bool BoundedFile::Fetch(uint64_t offset, void* out, size_t size) {
 bool BoundedFile::Start() {
   const size_t first = static_cast<size_t>(std::min<uint64_t>(size_, kFirstReadBytes));
   if (first == 0) return false;
-  head_.offset = 0;
-  head_.bytes.resize(first);
-  if (!Fetch(0, head_.bytes.data(), first)) {
-    head_.bytes.clear();
-    return false;
-  }
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[first]);
+  if (!Fetch(0, bytes.get(), first)) return false;
+  head_ = Window{.offset = 0, .size = first, .bytes = std::move(bytes)};
   return true;
 }
 
@@ -31,7 +28,7 @@ bool BoundedFile::Read(uint64_t offset, void* out, size_t size) {
   if (offset > size_ || size > size_ - offset) return false;
   for (const Window* window : {&head_, &held_}) {
     if (window->Covers(offset, size)) {
-      if (size != 0) std::memcpy(out, window->bytes.data() + (offset - window->offset), size);
+      if (size != 0) std::memcpy(out, window->bytes.get() + (offset - window->offset), size);
       return true;
     }
   }
@@ -41,10 +38,10 @@ bool BoundedFile::Read(uint64_t offset, void* out, size_t size) {
 bool BoundedFile::Hold(uint64_t offset, uint64_t length) {
   if (offset > size_ || length > size_ - offset || length > kFirstReadBytes) return false;
   if (head_.Covers(offset, length) || held_.Covers(offset, length)) return true;
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (!Fetch(offset, bytes.data(), bytes.size())) return false;
-  held_.offset = offset;
-  held_.bytes = std::move(bytes);
+  const size_t size = static_cast<size_t>(length);
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+  if (!Fetch(offset, bytes.get(), size)) return false;
+  held_ = Window{.offset = offset, .size = size, .bytes = std::move(bytes)};
   return true;
 }
 

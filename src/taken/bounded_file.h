@@ -16,7 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "taken/date_taken.h"
 
@@ -38,11 +38,14 @@ class BoundedFile {
   bool Hold(uint64_t offset, uint64_t length);
 
  private:
+  // Bytes held from `offset` on; left uninitialised before the read fills them (a JPEG's date
+  // costs little more than its first read, and zeroing 64 KiB first would double it).
   struct Window {
     uint64_t offset = 0;
-    std::vector<uint8_t> bytes;
-    bool Covers(uint64_t at, uint64_t size) const {
-      return at >= offset && at - offset <= bytes.size() && size <= bytes.size() - (at - offset);
+    size_t size = 0;
+    std::unique_ptr<uint8_t[]> bytes;
+    bool Covers(uint64_t at, uint64_t length) const {
+      return at >= offset && at - offset <= size && length <= size - (at - offset);
     }
   };
   bool Fetch(uint64_t offset, void* out, size_t size);
