@@ -11,7 +11,8 @@
 // Region: a stretch of the file that a structure lives in (a JPEG inside a RAF, the Exif segment
 // of a JPEG, a box); its reads stay inside it, so an offset read from the structure cannot point
 // elsewhere.
-// Tests: tests/taken/date_taken_test.cpp (Budget..., OffsetsOutside..., CutShort...).
+// Tests: tests/taken/date_taken_test.cpp (WalkLongerThanTheBudget, FarPiecesWithinTheBudget,
+// FieldsPointedOutsideTheFile, OffsetsOutsideTheirStructure, CutShortAtEveryLength, SourceThatFails).
 #pragma once
 
 #include <cstddef>
