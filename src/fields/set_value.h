@@ -17,14 +17,14 @@ namespace pf {
 //
 // Results: ResultNoSuchField for a null path and then for an index outside 0..25; ResultFileError
 // for field 1; ResultSetDone, touching nothing, for fields 0 and 8..25. For fields 2..7
-// ResultSetDone when the stamp was written, and ResultFileError, with every stamp as it was, when
-// the file cannot be opened for the edit, its stamp cannot be read or converted, the value makes
-// no valid calendar time (in either calendar, or a Solar Hijri date before 979-10-12, Gregorian
-// 1601-01-01), the value pointer is null, the write fails, or the stamp read back after the write
-// is not the one written, as the file system's tick keeps it (a date outside the range the file
-// system holds): the stamp read before the edit is then written back. A stamp read back that
-// another program wrote after the edit's write (a write of the file's bytes: by the file system's
-// clock, with the change time) is left where it is, and the edit answers ResultSetDone.
+// ResultSetDone when the stamp read back after the write is the one written, as the file system's
+// tick keeps it, and ResultFileError otherwise: when the file cannot be opened for the edit, its
+// stamp cannot be read or converted, the value makes no valid calendar time (in either calendar,
+// or a Solar Hijri date before 979-10-12, Gregorian 1601-01-01), the value pointer is null, or the
+// write fails, every stamp stays as it was; when the stamp read back is the file system's cut of
+// the one written (a date outside the range it holds, kept as the end of that range), the stamp
+// read before the edit is written back; when it is any other stamp (another program wrote it
+// after the edit's write), or cannot be read, it is left where it is.
 int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value);
 
 // The Gregorian date an edit writes for the date `typed`: the same date from year 1601 on (checked
