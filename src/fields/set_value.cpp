@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "calendar/edit_date.h"
 #include "calendar/file_time.h"
-#include "calendar/solar_hijri.h"
 #include "fields/catalogue.h"
 #include "persianfields.h"
 #include "platform/platform.h"
@@ -96,7 +96,7 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
   if (!platform::WriteStamp(file, kind, updated)) return ResultFileError;
   // A file system answers success for stamps it cannot hold and keeps another one (ext4 cuts 1850
   // to 1901-12-13 and 2500 to 2446-05-10, with their times of day): the stamp is read back. A read
-  // back that fails tells nothing of whose stamp is there: nothing is written.
+  // back that fails shows no stamp of anyone: the edit is undone, as every failure leaves the stamp.
   //
   // The kernel stores a stamp's seconds and its fraction one after the other, and a look can fall
   // between the two stores of another program's write and see a stamp that never was (its new
@@ -106,7 +106,10 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
   // undoing replaces it, as a later edit would. On Windows no other program can write the file
   // while the edit holds it (it shares it with none).
   StampReading after;
-  if (!platform::ReadStamp(file, kind, &after.stamp, &after.changed)) return ResultFileError;
+  if (!platform::ReadStamp(file, kind, &after.stamp, &after.changed)) {
+    platform::WriteStamp(file, kind, before.stamp);
+    return ResultFileError;
+  }
   for (int look = 1;; ++look) {
     switch (JudgeReadBack(kind, updated, after.stamp)) {
       case ReadBack::kOurs: return ResultSetDone;
@@ -116,7 +119,7 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
     if (look == kMostLooks) return ResultFileError;
     platform::YieldThread();
     StampReading again;
-    if (!platform::ReadStamp(file, kind, &again.stamp, &again.changed)) return ResultFileError;
+    if (!platform::ReadStamp(file, kind, &again.stamp, &again.changed)) break;  // a cut seen, no other
     if (SameReading(again, after)) break;
     after = again;
   }
@@ -125,21 +128,6 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
 }
 
 }  // namespace
-
-bool EditDateToGregorian(const DateValue& typed, DateValue* gregorian) {
-  if (typed.year >= kFirstRecordYear) {
-    *gregorian = typed;  // checked with the merged time, as every Gregorian date is
-    return true;
-  }
-  // Years up to 1600 are Solar Hijri: the date must exist in that calendar and fall on a day a
-  // stamp can hold. Solar Hijri 1600-12-29 is Gregorian 2222-03-20, so the result fits 16 bits.
-  GregorianDate date{};
-  if (!SolarHijriToGregorian(typed.year, typed.month, typed.day, &date)) return false;
-  if (date.year < kFirstRecordYear) return false;  // before 979-10-12
-  *gregorian = DateValue{static_cast<uint16_t>(date.year), static_cast<uint16_t>(date.month),
-                         static_cast<uint16_t>(date.day)};
-  return true;
-}
 
 SYSTEMTIME MergeFieldValue(const SYSTEMTIME& local, int32_t index, const void* value) {
   SYSTEMTIME merged = local;
@@ -167,13 +155,16 @@ int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value) {
   if (index < kCreationDate || index > kAccessTime) return ResultSetDone;
   if (value == nullptr) return ResultFileError;  // nothing to merge; the file is not opened
 
-  // A date is made Gregorian before anything is opened: a Solar Hijri date that does not exist
-  // changes nothing.
+  // A date is made Gregorian before anything is opened: a date that does not exist, or that no
+  // stamp can hold, changes nothing.
   DateValue date;
   if (IsDateField(index)) {
     DateValue typed;
     std::memcpy(&typed, value, sizeof typed);
-    if (!EditDateToGregorian(typed, &date)) return ResultFileError;
+    const EditDate edit = EditDateToGregorian(typed.year, typed.month, typed.day);
+    if (edit.problem != EditDateProblem::kNone) return ResultFileError;
+    date = DateValue{static_cast<uint16_t>(edit.gregorian.year), static_cast<uint16_t>(edit.gregorian.month),
+                     static_cast<uint16_t>(edit.gregorian.day)};
     value = &date;
   }
 

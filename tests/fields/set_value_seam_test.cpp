@@ -69,8 +69,8 @@ const SeamCase kSeamCases[] = {
     {"ToLocalFails", Fails(&Script::to_local), 6, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLC"},
     {"ToStampFails", Fails(&Script::to_stamp), 7, false, {}, {8, 9, 10}, false, ResultFileError, "ORLSC"},
     {"WriteFails", Fails(&Script::write), 2, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWC"},
-    // A read-back that fails tells nothing of whose stamp is there: nothing is written back.
-    {"ReadBackFails", Fails(&Script::read_back), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRC"},
+    // A read-back that fails shows no stamp of anyone: the stamp read first goes back.
+    {"ReadBackFails", Fails(&Script::read_back), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRWC"},
     // The stamp read back is the file system's cut of the one written: looked at again, after a
     // yield, until two looks agree, then the stamp read first goes back.
     {"CutToItsRange", Keeps(1, kExt4First), 4, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLYRWC"},
@@ -81,8 +81,9 @@ const SeamCase kSeamCases[] = {
     // FAT keeps a last access as a date: the start of the local day (the stand-in's zone is UTC).
     {"AccessKeptAsADay", Keeps(864'000'000'000), 6, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRLC"},
     {"WriteKeptAsADay", Keeps(864'000'000'000), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRLYRWC"},
-    // Our own check refuses it before the platform's conversion is asked to judge.
-    {"NoSuchDay", AllWell(), 4, false, {2013, 2, 29}, {}, false, ResultFileError, "ORLC"},
+    // The edit rule of dates refuses it before the file is opened; our own check of the merged
+    // time refuses an hour before the platform's conversion is asked to judge.
+    {"NoSuchDay", AllWell(), 4, false, {2013, 2, 29}, {}, false, ResultFileError, ""},
     {"NoSuchHour", AllWell(), 3, false, {}, {24, 0, 0}, false, ResultFileError, "ORLC"},
     {"NullValue", AllWell(), 4, false, {}, {}, true, ResultFileError, ""},
     {"Field1", AllWell(), 1, false, {2014, 2, 3}, {}, false, ResultFileError, ""},
