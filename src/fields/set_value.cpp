@@ -60,7 +60,9 @@ enum class ReadBack {
 // What the values cannot tell apart, and the verdict then takes for the file system's doing:
 // another program that writes, between our write and our read-back, the very stamp a cut or a
 // tick would have left (a range end beyond our date, our instant to the file system's tick, or
-// the start of our day): tests/fields/set_value_race.cpp measures it with a range end.
+// the start of our day); its change time then hides ours. The race test on a real file system
+// (set_value_race_test) measures it with ext4's lower range end, and the window below in which a
+// write is replaced by the undoing.
 ReadBack JudgeReadBack(platform::StampKind kind, FileStamp written, FileStamp read) {
   if (platform::StampKept(written.ticks, read.ticks)) return ReadBack::kOurs;
   SYSTEMTIME local;
@@ -70,10 +72,6 @@ ReadBack JudgeReadBack(platform::StampKind kind, FileStamp written, FileStamp re
   if (platform::StampCutToRange(written.ticks, read.ticks, local)) return ReadBack::kCut;
   return ReadBack::kOther;
 }
-
-// Looks at a stamp read back that is a cut, before it is undone: the first, and again until two
-// agree, a few times at most.
-inline constexpr int kMostLooks = 4;
 
 // One open stamp edit: read, merge, check, write, read back. ResultSetDone only when the stamp
 // read back is the one written. A stamp the file system cut goes back to the one read before the
@@ -98,31 +96,26 @@ int32_t EditStamp(platform::File* file, int32_t index, const void* value) {
   // to 1901-12-13 and 2500 to 2446-05-10, with their times of day): the stamp is read back. A read
   // back that fails shows no stamp of anyone: the edit is undone, as every failure leaves the stamp.
   //
-  // The kernel stores a stamp's seconds and its fraction one after the other, and a look can fall
-  // between the two stores of another program's write and see a stamp that never was (its new
-  // second with our fraction). Before it undoes a cut, the edit looks again, letting other threads
-  // run, until two looks agree; a stamp that keeps moving is another program's, and stays.
-  // Nor can any edit see a write that lands after its last look and before its undoing: the
-  // undoing replaces it, as a later edit would. On Windows no other program can write the file
-  // while the edit holds it (it shares it with none).
+  // A cut is looked at once more before it is undone, letting other threads run: the change time
+  // moves with every write, so a look that differs from the read-back shows another program's
+  // write since (also one seen half done: the kernel stores a stamp's seconds and its fraction one
+  // after the other), and that stamp stays. What no look can see is a write that lands after the
+  // last look and before the undoing: the undoing replaces it, as a later edit would. On Windows
+  // no other program can write the file while the edit holds it (it shares it with none).
   StampReading after;
   if (!platform::ReadStamp(file, kind, &after.stamp, &after.changed)) {
     platform::WriteStamp(file, kind, before.stamp);
     return ResultFileError;
   }
-  for (int look = 1;; ++look) {
-    switch (JudgeReadBack(kind, updated, after.stamp)) {
-      case ReadBack::kOurs: return ResultSetDone;
-      case ReadBack::kOther: return ResultFileError;
-      case ReadBack::kCut: break;
-    }
-    if (look == kMostLooks) return ResultFileError;
-    platform::YieldThread();
-    StampReading again;
-    if (!platform::ReadStamp(file, kind, &again.stamp, &again.changed)) break;  // a cut seen, no other
-    if (SameReading(again, after)) break;
-    after = again;
+  switch (JudgeReadBack(kind, updated, after.stamp)) {
+    case ReadBack::kOurs: return ResultSetDone;
+    case ReadBack::kOther: return ResultFileError;
+    case ReadBack::kCut: break;
   }
+  platform::YieldThread();
+  StampReading again;
+  if (platform::ReadStamp(file, kind, &again.stamp, &again.changed) && !SameReading(again, after))
+    return ResultFileError;
   if (after.stamp.ticks != before.stamp.ticks) platform::WriteStamp(file, kind, before.stamp);
   return ResultFileError;
 }

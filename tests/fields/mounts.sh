@@ -111,21 +111,21 @@ check() {
 # race DIR: another program setting its own stamp, and appending, during each edit, with our clock as
 # it is and two days ahead and behind (PF_RACE_EDITS edits each, 2,000 unless set).
 race() {
-  for shift in none +2d -2d; do
-    if [ $shift = none ]; then
-      out=$(TMPDIR=$1 TZ=UTC PF_RACE_EDITS=${PF_RACE_EDITS:-2000} "$bin/set_value_race_test" 2>&1)
+  for shift in "as is" +2d -2d; do
+    if [ "$shift" = "as is" ]; then
+      race_out=$(TMPDIR=$1 TZ=UTC PF_RACE_EDITS=${PF_RACE_EDITS:-2000} "$bin/set_value_race_test" 2>&1)
     elif [ -z "$faketime_lib" ]; then
-      echo "SKIP the edit race with the clock $shift: no libfaketime (package faketime)"
+      echo "SKIP the edit race with our clock $shift: no libfaketime (package faketime)"
       continue
     elif [ -n "$faketime_refused" ]; then
-      echo "SKIP the edit race with the clock $shift: $faketime_refused"
+      echo "SKIP the edit race with our clock $shift: $faketime_refused"
       continue
     else
-      out=$(TMPDIR=$1 TZ=UTC FAKETIME=$shift LD_PRELOAD=$faketime_lib PF_RACE_EDITS=${PF_RACE_EDITS:-2000} \
+      race_out=$(TMPDIR=$1 TZ=UTC FAKETIME=$shift LD_PRELOAD=$faketime_lib PF_RACE_EDITS=${PF_RACE_EDITS:-2000} \
         "$bin/set_value_race_test" 2>&1)
     fi
     status=$?
-    echo "$out" | grep '^edit race' | sed "s/^/  our clock $shift: /"
+    echo "$race_out" | grep '^edit race' | sed "s/^/  our clock $shift: /"
     [ $status -eq 0 ] || { echo "FAIL $name: the edit race, our clock $shift"; failed=$((failed + 1)); }
   done
 }

@@ -83,7 +83,7 @@ namespace pf {
 namespace {
 
 // clang-format off
-enum class Other { kSetsItsStamp, kAppends };
+enum class Other { kSetsItsStamp, kAppends, kSetsTheRangeEnd };
 // clang-format on
 
 struct Tally {
@@ -109,7 +109,9 @@ int64_t LocalSecond(int hour, int minute, int second) {
   return static_cast<int64_t>(mktime(&tm));
 }
 
-Tally Race(const std::string& path, Other kind, int edits) {
+// `cut`: the edit writes the date 1850-06-15, which the file system cuts (ext4: to 1901-12-13
+// 20:45:52), so that the edit undoes its write; else a time of day it holds.
+Tally Race(const std::string& path, Other kind, bool cut, int edits) {
   const std::u16string wide(path.begin(), path.end());  // ASCII: the test's own folder
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
   EXPECT_GE(fd, 0);
@@ -117,6 +119,8 @@ Tally Race(const std::string& path, Other kind, int edits) {
   const struct timespec fixture[2] = {{LocalSecond(10, 20, 30), 456'000'000}, {LocalSecond(10, 20, 30), 456'000'000}};
   // 2015-06-01 12:00:00.123 UTC, the stamp the other program sets.
   const struct timespec theirs_set[2] = {{1'433'160'000, 123'000'000}, {1'433'160'000, 123'000'000}};
+  // ext4's lower range end, 1901-12-13 20:45:52 UTC, the very stamp it cuts 1850 to.
+  const struct timespec range_end[2] = {{-2'147'483'648, 0}, {-2'147'483'648, 0}};
 
   // How many turns of a spin one edit takes, so that the other write's moment is drawn over the
   // whole edit and a little around it. It only spreads the moments.
@@ -152,6 +156,8 @@ Tally Race(const std::string& path, Other kind, int edits) {
         const std::lock_guard<std::mutex> hold(g_file_calls);
         if (kind == Other::kSetsItsStamp) {
           futimens(fd, theirs_set);  // the real one: this thread is not editing
+        } else if (kind == Other::kSetsTheRangeEnd) {
+          futimens(fd, range_end);
         } else if (write(fd, "x", 1) != 1) {
           ADD_FAILURE() << "the append failed";
         }
@@ -176,10 +182,12 @@ Tally Race(const std::string& path, Other kind, int edits) {
     const TimeValue value{static_cast<uint16_t>(i % 24), static_cast<uint16_t>(i / 24 % 60), 7};
     g_turn.store(0);
     g_edit_calls = 0;
-    g_hand_over_at = i % 2 == 0 ? static_cast<int>(draw() % 5) : -1;  // an edit makes 3 or 4 calls
+    g_hand_over_at = i % 2 == 0 ? static_cast<int>(draw() % 6) : -1;  // an edit makes 3 to 5 calls
     go.store(i);
     t_editing = true;
-    const int32_t result = SetFieldValue(wide.c_str(), kWriteTime, &value);
+    const DateValue date{1850, 6, 15};
+    const int32_t result =
+        cut ? SetFieldValue(wide.c_str(), kWriteDate, &date) : SetFieldValue(wide.c_str(), kWriteTime, &value);
     t_editing = false;
     if (i % 2 == 0 && g_turn.load() == 0) {  // the edit made fewer calls: after it
       g_turn.store(1);
@@ -212,9 +220,9 @@ Tally Race(const std::string& path, Other kind, int edits) {
     tally.seen += seen;
     tally.after += other_at > last_look;
     const bool put_back = after_our_write && !is_theirs;
-    const bool done_not_ours = seen && result == ResultSetDone;
-    const bool ours_lost = !after_our_write && (!is_ours || result != ResultSetDone);
-    if ((put_back || done_not_ours || ours_lost) && tally.put_back + tally.done_not_ours + tally.ours_lost == 0) {
+    const bool done_not_ours = (seen || cut) && result == ResultSetDone;
+    const bool ours_lost = !cut && !after_our_write && (!is_ours || result != ResultSetDone);
+    if (!cut && (put_back || done_not_ours || ours_lost) && tally.put_back + tally.done_not_ours + tally.ours_lost == 0) {
       ADD_FAILURE() << "round " << i << " (the first wrong): calls " << calls << ", result " << result
                     << ", stamp " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " (the other's "
                     << theirs.tv_sec << "." << theirs.tv_nsec << ")";
@@ -238,22 +246,50 @@ void Report(const char* name, const Tally& t) {
   EXPECT_EQ(t.ours_lost, 0) << name;
 }
 
+// What the values cannot tell apart, measured, not judged: an edit the file system cuts (1850 on
+// ext4) while another program writes. Its put-backs: another program that sets the very range end
+// between the edit's write and its read-back (taken for the cut, and undone), and a write that
+// lands after the edit's last look and before its undoing (replaced by it).
+void ReportMeasured(const char* name, const Tally& t) {
+  std::printf("edit race (measured), 1850-06-15 cut by the file system, %s: %d edits, %d with the other write "
+              "between the edit's write and its last look; another program's stamp put back: %d, done: %d\n",
+              name, t.edits, t.seen, t.put_back, t.done_not_ours);
+  EXPECT_EQ(t.done_not_ours, 0) << name;
+}
+
 class EditRaceOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = dir_.Join("raced.txt");
     test::WriteFile(path_, "x");
   }
+  // Whether the file system here cuts 1850 to a range end, as ext4 does (tmpfs holds it).
+  bool CutsEighteenFifty() {
+    const int fd = open(path_.c_str(), O_RDONLY);
+    const struct timespec times[2] = {{-3'770'000'000, 0}, {-3'770'000'000, 0}};  // 1850-06-20
+    struct stat st {};
+    const bool cut = fd >= 0 && __real_futimens(fd, times) == 0 && fstat(fd, &st) == 0 &&
+                     st.st_mtim.tv_sec != times[1].tv_sec;
+    if (fd >= 0) close(fd);
+    return cut;
+  }
   test::TempDir dir_;
   std::string path_;
 };
 
 TEST_F(EditRaceOnDisk, AnotherProgramSettingItsStamp) {
-  Report("utimensat to 2015-06-01 12:00:00.123", Race(path_, Other::kSetsItsStamp, EditsPerCase()));
+  Report("utimensat to 2015-06-01 12:00:00.123", Race(path_, Other::kSetsItsStamp, false, EditsPerCase()));
 }
 
 TEST_F(EditRaceOnDisk, AnotherProgramAppending) {
-  Report("append", Race(path_, Other::kAppends, EditsPerCase()));
+  Report("append", Race(path_, Other::kAppends, false, EditsPerCase()));
+}
+
+TEST_F(EditRaceOnDisk, MeasuredCutDateWithAnotherProgramsWrites) {
+  if (!CutsEighteenFifty()) GTEST_SKIP() << "the file system here holds 1850: no edit is cut";
+  ReportMeasured("another program setting the range end 1901-12-13 20:45:52",
+                 Race(path_, Other::kSetsTheRangeEnd, true, EditsPerCase()));
+  ReportMeasured("another program appending", Race(path_, Other::kAppends, true, EditsPerCase()));
 }
 
 }  // namespace
