@@ -75,6 +75,12 @@ const SeamCase kSeamCases[] = {
     // yield, until two looks agree, then the stamp read first goes back.
     {"CutToItsRange", Keeps(1, kExt4First), 4, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLYRWC"},
     {"CutToItsRangeAccess", Keeps(1, kExt4First), 6, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLYRWC"},
+    // FAT keeps 1980-01-01 00:00:00 local time for an earlier date (the stand-in's zone is UTC).
+    {"CutToFatRange", Keeps(1, FileStamp{test::UtcTicks(1980, 1, 1, 0, 0, 0)}), 4, false, {1700, 1, 1}, {}, false,
+     ResultFileError, "ORLSWRLYRWC"},
+    // A stamp read back that is no cut of ours is another program's: refused, and left as it is.
+    {"NotACut", Keeps(1, FileStamp{test::UtcTicks(2015, 6, 1, 12, 0, 0, 123)}), 4, false, {1850, 6, 15}, {}, false,
+     ResultFileError, "ORLSWRLC"},
     // Coarse stamps are no failure: FAT keeps two seconds, ext4 with 128-byte inodes one.
     {"KeptToTwoSeconds", Keeps(20'000'000), 4, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRC"},
     {"KeptToOneSecond", Keeps(10'000'000), 7, false, {}, {8, 9, 10}, false, ResultSetDone, "ORLSWRC"},
