@@ -95,6 +95,14 @@ struct Tally {
   int after = 0;          // rounds whose other write came after the edit's last look
 };
 
+// The last-write stamp as the file system keeps it, by statx, as the edit reads it: libfaketime
+// (the mount test's shifted clock) moves what fstat reports, not what statx does.
+struct timespec LastWrite(int fd) {
+  struct statx st {};
+  if (__real_statx(fd, "", AT_EMPTY_PATH, STATX_MTIME, &st) != 0) return {-1, -1};
+  return {static_cast<time_t>(st.stx_mtime.tv_sec), static_cast<long>(st.stx_mtime.tv_nsec)};
+}
+
 int EditsPerCase() {
   const char* text = std::getenv("PF_RACE_EDITS");
   const int count = text != nullptr ? std::atoi(text) : 0;
@@ -162,9 +170,7 @@ Tally Race(const std::string& path, Other kind, bool cut, int edits) {
           ADD_FAILURE() << "the append failed";
         }
         g_calls += 'X';
-        struct stat st {};
-        fstat(fd, &st);
-        theirs_now = st.st_mtim;
+        theirs_now = LastWrite(fd);
       }
       if (i % 2 == 0) g_turn.store(2);
       written.store(i);
@@ -202,15 +208,14 @@ Tally Race(const std::string& path, Other kind, bool cut, int edits) {
       calls = g_calls;
       theirs = theirs_now;
     }
-    struct stat st {};
-    EXPECT_EQ(fstat(fd, &st), 0);
-    const bool is_theirs = st.st_mtim.tv_sec == theirs.tv_sec && st.st_mtim.tv_nsec == theirs.tv_nsec;
+    const struct timespec now = LastWrite(fd);
+    const bool is_theirs = now.tv_sec == theirs.tv_sec && now.tv_nsec == theirs.tv_nsec;
     // Ours: the time of day written, on whichever date the edit read (the other's, when it came first).
     struct tm local {};
-    const time_t kept = st.st_mtim.tv_sec;
-    localtime_r(&kept, &local);
+    const time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
     const bool is_ours = local.tm_hour == value.hour && local.tm_min == value.minute && local.tm_sec == value.second &&
-                         st.st_mtim.tv_nsec == 0;
+                         now.tv_nsec == 0;
     const size_t other_at = calls.find('X');
     const size_t our_write = calls.find('w');
     const size_t last_look = calls.rfind('r');
@@ -224,7 +229,7 @@ Tally Race(const std::string& path, Other kind, bool cut, int edits) {
     const bool ours_lost = !cut && !after_our_write && (!is_ours || result != ResultSetDone);
     if (!cut && (put_back || done_not_ours || ours_lost) && tally.put_back + tally.done_not_ours + tally.ours_lost == 0) {
       ADD_FAILURE() << "round " << i << " (the first wrong): calls " << calls << ", result " << result
-                    << ", stamp " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " (the other's "
+                    << ", stamp " << now.tv_sec << "." << now.tv_nsec << " (the other's "
                     << theirs.tv_sec << "." << theirs.tv_nsec << ")";
     }
     tally.put_back += put_back;
@@ -267,9 +272,7 @@ class EditRaceOnDisk : public ::testing::Test {
   bool CutsEighteenFifty() {
     const int fd = open(path_.c_str(), O_RDONLY);
     const struct timespec times[2] = {{-3'770'000'000, 0}, {-3'770'000'000, 0}};  // 1850-06-20
-    struct stat st {};
-    const bool cut = fd >= 0 && __real_futimens(fd, times) == 0 && fstat(fd, &st) == 0 &&
-                     st.st_mtim.tv_sec != times[1].tv_sec;
+    const bool cut = fd >= 0 && __real_futimens(fd, times) == 0 && LastWrite(fd).tv_sec != times[1].tv_sec;
     if (fd >= 0) close(fd);
     return cut;
   }
