@@ -3,6 +3,7 @@
 // then the same count forward through Solar Hijri years and months. Records outside the platform's
 // range, and every weekday, go through the conversion and the names too: they must stay in bounds.
 #include <cstdint>
+#include <optional>
 
 #include "calendar/persian_names.h"
 #include "calendar/solar_hijri.h"
@@ -22,10 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool valid = record.wMonth >= 1 && record.wMonth <= 12 && record.wDay >= 1 &&
                      record.wDay <= ReferenceGregorianMonthDays(record.wYear, record.wMonth) &&
                      (record.wYear > 1600 || (record.wYear == 1600 && (record.wMonth > 3 || (record.wMonth == 3 && record.wDay >= 20))));
-  SolarHijriDate got{};
-  GregorianToSolarHijri(&got, &record);
-  const char16_t* weekday = PersianWeekdayName(&record);
-  const char16_t* month = PersianMonthName(&record);
+  const SolarHijriDate got = GregorianToSolarHijri(record);
+  const char16_t* weekday = PersianWeekdayName(record);
+  const char16_t* month = PersianMonthName(record);
   PF_FUZZ_CHECK(weekday != nullptr && month != nullptr && weekday[0] != 0 && month[0] != 0, "no name");
   if (!valid) return 0;
 
@@ -34,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "%u-%u-%u gives %u-%u-%u, counting days gives %u-%u-%u", record.wYear, record.wMonth, record.wDay,
                 got.year, got.month, got.day, want.year, want.month, want.day);
   // The inverse takes the date back.
-  GregorianDate back{};
-  PF_FUZZ_CHECK(SolarHijriToGregorian(got.year, got.month, got.day, &back) && back.year == record.wYear &&
-                    back.month == record.wMonth && back.day == record.wDay,
+  const std::optional<GregorianDate> back = SolarHijriToGregorian(got.year, got.month, got.day);
+  PF_FUZZ_CHECK(back && back->year == record.wYear && back->month == record.wMonth && back->day == record.wDay,
                 "the inverse of %u-%u-%u does not come back", got.year, got.month, got.day);
   return 0;
 }

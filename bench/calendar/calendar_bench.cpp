@@ -48,6 +48,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -133,7 +134,7 @@ void BM_GregorianToSolarHijri(benchmark::State& state) {
   const Inputs& in = InputSet(state.range(0));
   std::vector<SolarHijriDate> out(kRecords);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kRecords; ++i) pf::GregorianToSolarHijri(&out[i], &in.records[i]);
+    for (std::size_t i = 0; i < kRecords; ++i) out[i] = pf::GregorianToSolarHijri(in.records[i]);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -178,11 +179,11 @@ void BM_StepsAsWritten(benchmark::State& state) {
 void BM_SolarHijriToGregorian(benchmark::State& state) {
   const Inputs& in = InputSet(state.range(0));
   std::vector<SolarHijriDate> solar(kRecords);
-  for (std::size_t i = 0; i < kRecords; ++i) pf::GregorianToSolarHijri(&solar[i], &in.records[i]);
-  std::vector<pf::GregorianDate> out(kRecords);
+  for (std::size_t i = 0; i < kRecords; ++i) solar[i] = pf::GregorianToSolarHijri(in.records[i]);
+  std::vector<std::optional<pf::GregorianDate>> out(kRecords);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kRecords; ++i)
-      pf::SolarHijriToGregorian(solar[i].year, solar[i].month, solar[i].day, &out[i]);
+      out[i] = pf::SolarHijriToGregorian(solar[i].year, solar[i].month, solar[i].day);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -193,7 +194,7 @@ void BM_PersianMonthName(benchmark::State& state) {
   const Inputs& in = InputSet(state.range(0));
   std::vector<const char16_t*> out(kRecords);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kRecords; ++i) out[i] = pf::PersianMonthName(&in.records[i]);
+    for (std::size_t i = 0; i < kRecords; ++i) out[i] = pf::PersianMonthName(in.records[i]);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -270,8 +271,7 @@ void PrintAgreementWithIcu() {
   int64_t differ = 0;
   for (int64_t day = kFirstDay; day <= kLastDay; ++day) {
     const SYSTEMTIME record = RecordOfDay(day);
-    SolarHijriDate ours{};
-    pf::GregorianToSolarHijri(&ours, &record);
+    const SolarHijriDate ours = pf::GregorianToSolarHijri(record);
     calendar->setTime(static_cast<double>(day) * 86400000.0, status);
     if (calendar->get(UCAL_EXTENDED_YEAR, status) != ours.year ||
         calendar->get(UCAL_MONTH, status) + 1 != ours.month ||

@@ -11,9 +11,9 @@
 
 namespace pf {
 
-// 1 when `year` is divisible by 4 and either not by 100 or by 400, else 0.
-constexpr int32_t IsGregorianLeapYear(int32_t year) noexcept {
-  return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 1 : 0;
+// True when `year` is divisible by 4 and either not by 100 or by 400.
+constexpr bool IsGregorianLeapYear(int32_t year) noexcept {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 // Common-year month lengths; the leap day is added in code.
@@ -23,7 +23,7 @@ inline constexpr std::array<int32_t, 12> kGregorianMonthLength = {31, 28, 31, 30
 // Days in `month` (1..12) of `year`.
 constexpr int32_t GregorianDaysInMonth(int32_t year, int32_t month) noexcept {
   return kGregorianMonthLength[static_cast<std::size_t>(month - 1)] +
-         (month == 2 ? IsGregorianLeapYear(year) : 0);
+         (month == 2 && IsGregorianLeapYear(year) ? 1 : 0);
 }
 
 // Days of a common Gregorian year before the first of a month, indexed by the month clamped to
@@ -44,7 +44,7 @@ static_assert(kDaysBeforeGregorianMonth[1] == 0 && kDaysBeforeGregorianMonth[2] 
 // the month table is formed.
 constexpr int32_t GregorianDayOfYear(const SYSTEMTIME& time) noexcept {
   const uint16_t month = time.wMonth < 13 ? time.wMonth : uint16_t{13};
-  return time.wDay + kDaysBeforeGregorianMonth[month] + (month > 2 ? IsGregorianLeapYear(time.wYear) : 0);
+  return time.wDay + kDaysBeforeGregorianMonth[month] + (month > 2 && IsGregorianLeapYear(time.wYear) ? 1 : 0);
 }
 static_assert(GregorianDayOfYear({2024, 3, 0, 1, 0, 0, 0, 0}) == 61 &&
               GregorianDayOfYear({1900, 3, 0, 1, 0, 0, 0, 0}) == 60 &&

@@ -53,24 +53,16 @@ const char16_t* PersianMonthNameOf(int32_t month) {
   return month >= 1 && month <= 12 ? kMonthNames[month - 1] : kMonthFallback;
 }
 
-// The date is converted on every call, whichever name is asked for; the weekday is the record's
-// own wDayOfWeek, as the platform filled it, and is not computed from the date.
-const char16_t* PersianDateName(const SYSTEMTIME* record, const int32_t* selector) {
-  SolarHijriDate date{};
-  GregorianToSolarHijri(&date, record);
-  const char16_t* const weekday = PersianWeekdayNameOf(record->wDayOfWeek);
-  const char16_t* const month = PersianMonthNameOf(date.month);
-  return *selector == 1 ? month : weekday;
+// The weekday is the record's own wDayOfWeek, as the platform filled it, and is not computed from
+// the date.
+const char16_t* PersianWeekdayName(const SYSTEMTIME& record) { return PersianWeekdayNameOf(record.wDayOfWeek); }
+
+const char16_t* PersianMonthName(const SYSTEMTIME& record) {
+  return PersianMonthNameOf(GregorianToSolarHijri(record).month);
 }
 
-const char16_t* PersianWeekdayName(const SYSTEMTIME* record) {
-  const int32_t selector = 0;
-  return PersianDateName(record, &selector);
-}
-
-const char16_t* PersianMonthName(const SYSTEMTIME* record) {
-  const int32_t selector = 1;
-  return PersianDateName(record, &selector);
+const char16_t* PersianDateName(const SYSTEMTIME& record, int32_t selector) {
+  return selector == 1 ? PersianMonthName(record) : PersianWeekdayName(record);
 }
 
 }  // namespace pf

@@ -8,13 +8,16 @@
 
 namespace pf {
 
-// The Persian name of the weekday (the record's wDayOfWeek) or of the Solar Hijri month (of the
-// record's Gregorian date, converted by GregorianToSolarHijri). `selector` is read, never written:
-// 1 asks for the month name, every other value for the weekday name. Never null; the text is a
-// terminated constant that stays valid while the library is loaded.
-const char16_t* PersianDateName(const SYSTEMTIME* record, const int32_t* selector);
-const char16_t* PersianWeekdayName(const SYSTEMTIME* record);  // selector 0
-const char16_t* PersianMonthName(const SYSTEMTIME* record);    // selector 1
+// The Persian name of the record's weekday, looked up from its wDayOfWeek as the platform filled it
+// (the date is not read, nor converted). Never null; every text here is a terminated constant that
+// stays valid while the library is loaded.
+const char16_t* PersianWeekdayName(const SYSTEMTIME& record);
+// The Persian name of the Solar Hijri month of the record's Gregorian date (GregorianToSolarHijri;
+// the weekday is not read).
+const char16_t* PersianMonthName(const SYSTEMTIME& record);
+// One of the two by a selector: 1 asks for the month name, every other value for the weekday name.
+// Only the name asked for is looked up.
+const char16_t* PersianDateName(const SYSTEMTIME& record, int32_t selector);
 
 // The lookups behind them: the name of weekday 0 (Sunday) .. 6 (Saturday), and of Solar Hijri month
 // 1 (Farvardin) .. 12 (Esfand). A number out of range gives its table's fallback text.

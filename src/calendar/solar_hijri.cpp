@@ -21,9 +21,9 @@ static_assert(DaysBeforeSolarHijriMonth(1) == 0 && DaysBeforeSolarHijriMonth(7) 
 
 }  // namespace
 
-bool SolarHijriToGregorian(int32_t year, int32_t month, int32_t day, GregorianDate* out) {
-  if (year < kSolarHijriEpochYear || month < 1 || month > 12) return false;
-  if (day < 1 || day > SolarHijriDaysInMonth(year, month)) return false;
+std::optional<GregorianDate> SolarHijriToGregorian(int32_t year, int32_t month, int32_t day) {
+  if (year < kSolarHijriEpochYear || month < 1 || month > 12) return std::nullopt;
+  if (day < 1 || day > SolarHijriDaysInMonth(year, month)) return std::nullopt;
 
   // Days from the epoch to 1 Farvardin of `year`: the whole cycles, the whole blocks of the cycle
   // (its 33rd year stands alone after eight blocks), and the years before it in its block, the
@@ -36,9 +36,8 @@ bool SolarHijriToGregorian(int32_t year, int32_t month, int32_t day, GregorianDa
   days += DaysBeforeSolarHijriMonth(month) + (day - 1);
 
   const GregorianDate date = CivilFromDays(kSolarHijriEpochDays + days);
-  if (date.year > std::numeric_limits<int32_t>::max()) return false;
-  *out = date;
-  return true;
+  if (date.year > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return date;
 }
 
 }  // namespace pf

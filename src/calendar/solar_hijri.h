@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "calendar/gregorian.h"
 #include "calendar/system_time.h"
@@ -97,9 +98,8 @@ constexpr SolarHijriDate ConvertBefore1601(int32_t year, int32_t month, int32_t 
 
 }  // namespace solar_hijri_detail
 
-// Converts the Gregorian wYear, wMonth and wDay of `record` (nothing else is read) into the Solar
-// Hijri date, writes all three fields of `result` and returns `result`. Nothing is checked and
-// nothing fails; the result is that of the 33-year-cycle steps in signed 32-bit arithmetic with
+// The Solar Hijri date of the Gregorian wYear, wMonth and wDay of `record` (nothing else is read).
+// Nothing is checked and nothing fails; the result is that of the 33-year-cycle steps in signed 32-bit arithmetic with
 // truncating division, for every record:
 //  - From Gregorian 1600-03-20 on, with wMonth 1..12 and wDay 1..31, the result is a real date.
 //  - Before it the day count is negative and the result is month 1 with a day of 0 or less, kept
@@ -110,14 +110,12 @@ constexpr SolarHijriDate ConvertBefore1601(int32_t year, int32_t month, int32_t 
 // Constant time, no loop and no allocation for the records the platform fills (years from 1601 on,
 // where every count is positive and unsigned arithmetic gives the same quotients); earlier years
 // take the steps as they read, with signed arithmetic.
-constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
-                                                const SYSTEMTIME* record) noexcept {
-  if (record->wYear < 1601) [[unlikely]] {
-    *result = solar_hijri_detail::ConvertBefore1601(record->wYear, record->wMonth, record->wDay);
-    return result;
+constexpr SolarHijriDate GregorianToSolarHijri(const SYSTEMTIME& record) noexcept {
+  if (record.wYear < 1601) [[unlikely]] {
+    return solar_hijri_detail::ConvertBefore1601(record.wYear, record.wMonth, record.wDay);
   }
-  const uint32_t month = record->wMonth;
-  const uint32_t g = record->wYear - 1600u;  // [1, 63935]: years since 1600 (g leap iff wYear is)
+  const uint32_t month = record.wMonth;
+  const uint32_t g = record.wYear - 1600u;  // [1, 63935]: years since 1600 (g leap iff wYear is)
 
   // Days from 1 January 1600 to 1 January of wYear: 365 a year, one more every fourth year, one
   // less every hundredth, one more every four-hundredth. (g + 399) / 400 = ((g + 99) / 100 + 3) / 4.
@@ -130,7 +128,7 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   // keep this free of branches, which random years would defeat.
   const bool leap = ((g & 3) == 0) & ((100 * centuries != g) | ((g & 15) == 0));
   days += static_cast<uint32_t>((month > 2) & leap);
-  const uint32_t e = days + record->wDay - 80;  // [286, 23417599]: days since 1600-03-20
+  const uint32_t e = days + record.wDay - 80;  // [286, 23417599]: days since 1600-03-20
 
   // The largest count: wYear 65535 (g 63935, not a leap year), a month past 12, wDay 65535.
   static_assert(365 * 63935 + 63938 / 4 - 640 + 643 / 4 + 365 + 65535 - 80 == 23417599 &&
@@ -145,38 +143,34 @@ constexpr SolarHijriDate* GregorianToSolarHijri(SolarHijriDate* result,
   const solar_hijri_detail::MonthAndDay month_and_day =
       solar_hijri_detail::kSolarHijriMonthAndDay[day_of_year];
 
-  result->year = static_cast<uint16_t>(kSolarHijriEpochYear + 33 * cycle + year_of_cycle);
-  result->month = month_and_day.month;
-  result->day = month_and_day.day;
-  return result;
+  return {static_cast<uint16_t>(kSolarHijriEpochYear + 33 * cycle + year_of_cycle), month_and_day.month,
+          month_and_day.day};
 }
 
-// 1 when Esfand of `year` has 30 days by the arithmetic above, else 0. Expects year >= 979.
-constexpr int32_t IsSolarHijriLeapYear(int32_t year) noexcept {
+// True when Esfand of `year` has 30 days by the arithmetic above. Expects year >= 979.
+constexpr bool IsSolarHijriLeapYear(int32_t year) noexcept {
   const int32_t place = (year - kSolarHijriEpochYear) % 33;  // [0, 32]
-  return (place % 4 == 0 && place != 32) ? 1 : 0;
+  return place % 4 == 0 && place != 32;
 }
 
 // Days in `month` (1..12) of Solar Hijri `year` (979 or later).
 constexpr int32_t SolarHijriDaysInMonth(int32_t year, int32_t month) noexcept {
   return kSolarHijriMonthLength[static_cast<std::size_t>(month - 1)] +
-         (month == 12 ? IsSolarHijriLeapYear(year) : 0);
+         (month == 12 && IsSolarHijriLeapYear(year) ? 1 : 0);
 }
 
 // The Gregorian date of a Solar Hijri date, by the same arithmetic, computed forward from the
-// Solar Hijri date (cycles, blocks, years, months) and not by searching. False, with `out`
-// untouched, when the Solar Hijri date does not exist (month outside 1..12, day outside its month
-// in that year), lies before 979-01-01, or falls in a Gregorian year past the int32_t range (the
-// year of a Solar Hijri year of int32_t).
-bool SolarHijriToGregorian(int32_t year, int32_t month, int32_t day, GregorianDate* out);
+// Solar Hijri date (cycles, blocks, years, months) and not by searching. None when the Solar Hijri
+// date does not exist (month outside 1..12, day outside its month in that year), lies before
+// 979-01-01, or falls in a Gregorian year past the int32_t range (the year of a Solar Hijri year
+// of int32_t).
+std::optional<GregorianDate> SolarHijriToGregorian(int32_t year, int32_t month, int32_t day);
 
 // Examples, each worked by hand from the steps above.
 namespace solar_hijri_detail {
 constexpr bool ConvertsTo(uint16_t year, uint16_t month, uint16_t day, uint16_t solar_year,
                           uint16_t solar_month, uint16_t solar_day) {
-  const SYSTEMTIME record{year, month, 0, day, 0, 0, 0, 0};
-  SolarHijriDate date{};
-  GregorianToSolarHijri(&date, &record);
+  const SolarHijriDate date = GregorianToSolarHijri(SYSTEMTIME{year, month, 0, day, 0, 0, 0, 0});
   return date.year == solar_year && date.month == solar_month && date.day == solar_day;
 }
 static_assert(ConvertsTo(1600, 3, 20, 979, 1, 1));     // the epoch: e = 0

@@ -120,8 +120,7 @@ int32_t TimeFieldValue(int32_t index, const EntryInfo& entry, void* value, int32
     case kCreationDate:
     case kWriteDate:
     case kAccessDate: {
-      SolarHijriDate date;
-      GregorianToSolarHijri(&date, &local);
+      const SolarHijriDate date = GregorianToSolarHijri(local);
       const DateValue out{date.year, date.month, date.day};
       return Store(value, out, Date);
     }
@@ -133,9 +132,9 @@ int32_t TimeFieldValue(int32_t index, const EntryInfo& entry, void* value, int32
     }
     case kWeekdayName:
     case kWeekdayNameAgain:
-      return StoreWide(value, capacity, PersianWeekdayName(&local));
+      return StoreWide(value, capacity, PersianWeekdayName(local));
     case kMonthName:
-      return StoreWide(value, capacity, PersianMonthName(&local));
+      return StoreWide(value, capacity, PersianMonthName(local));
     case kDayOfYear:
       return Store(value, GregorianDayOfYear(local), Numeric32);
     default:

@@ -130,14 +130,12 @@ TEST(PersianNames, NameOfARecord) {
   for (const NameCase& c : kNameCases) {
     SCOPED_TRACE(c.why);
     const SYSTEMTIME record = Record(c.year, c.month, c.day, c.day_of_week);
-    const int32_t selector = c.selector;
-    EXPECT_EQ(Units(PersianDateName(&record, &selector)), *c.expected);
-    EXPECT_EQ(selector, c.selector);  // read, never written
+    EXPECT_EQ(Units(PersianDateName(record, c.selector)), *c.expected);
     if (c.selector == 0) {
-      EXPECT_EQ(Units(PersianWeekdayName(&record)), *c.expected);
+      EXPECT_EQ(Units(PersianWeekdayName(record)), *c.expected);
     }
     if (c.selector == 1) {
-      EXPECT_EQ(Units(PersianMonthName(&record)), *c.expected);
+      EXPECT_EQ(Units(PersianMonthName(record)), *c.expected);
     }
   }
 }
@@ -155,8 +153,8 @@ TEST(PersianNames, MonthChangesOnTheFirst) {
     SCOPED_TRACE(month);
     const SYSTEMTIME first = Record(f.year, f.month, f.day, 0);
     const SYSTEMTIME eve = Record(f.year, f.month, f.day - 1, 0);  // day 0 is the day before
-    EXPECT_EQ(Units(PersianMonthName(&first)), kMonths[month - 1]);
-    EXPECT_EQ(Units(PersianMonthName(&eve)), kMonths[(month + 10) % 12]);
+    EXPECT_EQ(Units(PersianMonthName(first)), kMonths[month - 1]);
+    EXPECT_EQ(Units(PersianMonthName(eve)), kMonths[(month + 10) % 12]);
   }
 }
 
@@ -164,9 +162,9 @@ TEST(PersianNames, MonthChangesOnTheFirst) {
 TEST(PersianNames, SameConstantEachCall) {
   const SYSTEMTIME a = Record(2013, 1, 9, 3);
   const SYSTEMTIME b = Record(1990, 1, 1, 3);
-  EXPECT_EQ(PersianWeekdayName(&a), PersianWeekdayName(&b));
-  EXPECT_EQ(PersianWeekdayName(&a), PersianWeekdayNameOf(3));
-  EXPECT_EQ(PersianMonthName(&a), PersianMonthNameOf(10));
+  EXPECT_EQ(PersianWeekdayName(a), PersianWeekdayName(b));
+  EXPECT_EQ(PersianWeekdayName(a), PersianWeekdayNameOf(3));
+  EXPECT_EQ(PersianMonthName(a), PersianMonthNameOf(10));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,7 @@ SYSTEMTIME Record(int year, int month, int day, int day_of_week = 0) {
 }
 
 SolarHijriDate Convert(int year, int month, int day) {
-  const SYSTEMTIME record = Record(year, month, day);
-  SolarHijriDate date{0xAAAA, 0xAAAA, 0xAAAA};
-  GregorianToSolarHijri(&date, &record);
-  return date;
+  return GregorianToSolarHijri(Record(year, month, day));
 }
 
 std::string Show(const SolarHijriDate& date) {
@@ -130,11 +128,8 @@ TEST(GregorianToSolarHijri, MonthPastDecemberIsTheNextJanuary) {
   EXPECT_TRUE(Same(Convert(2013, 200, 1), Convert(2014, 1, 1)));
 }
 
-TEST(GregorianToSolarHijri, WritesAllFieldsAndReturnsResult) {
-  const SYSTEMTIME record = Record(2013, 1, 9);
-  SolarHijriDate date{0xFFFF, 0xFFFF, 0xFFFF};
-  EXPECT_EQ(GregorianToSolarHijri(&date, &record), &date);
-  EXPECT_EQ(Show(date), "1391-10-20");
+TEST(GregorianToSolarHijri, ReturnsTheWholeDate) {
+  EXPECT_EQ(Show(GregorianToSolarHijri(Record(2013, 1, 9))), "1391-10-20");
 }
 
 // The division by 12053 by multiplication, for every count the records from 1601 on can give, and
@@ -169,8 +164,7 @@ TEST(GregorianToSolarHijri, MatchesStepsForEverySixteenBitYear) {
     for (int month : months) {
       for (int day : days) {
         const SYSTEMTIME record = Record(year, month, day);
-        SolarHijriDate date{};
-        GregorianToSolarHijri(&date, &record);
+        const SolarHijriDate date = GregorianToSolarHijri(record);
         const SolarHijriDate expected = ReferenceConvert(record).date;
         if (!Same(date, expected) && mismatches++ == 0)
           first = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) +
@@ -208,9 +202,7 @@ TEST(GregorianToSolarHijri, EveryDayFollowsThePreviousAndConvertsBack) {
       ++year, month = 1, day = 1;
     }
     ++days;
-    const SYSTEMTIME record = Record(year, month, day);
-    SolarHijriDate date{};
-    GregorianToSolarHijri(&date, &record);
+    const SolarHijriDate date = GregorianToSolarHijri(Record(year, month, day));
 
     SolarHijriDate next = previous;
     const int length = next.month == 12 ? esfand(next.year) : kSolar[next.month - 1];
@@ -223,9 +215,8 @@ TEST(GregorianToSolarHijri, EveryDayFollowsThePreviousAndConvertsBack) {
     }
     if (!Same(date, next)) fail(Show(date) + " follows " + Show(previous));
 
-    GregorianDate back{};
-    if (!SolarHijriToGregorian(date.year, date.month, date.day, &back) || back.year != year ||
-        back.month != month || back.day != day)
+    const std::optional<GregorianDate> back = SolarHijriToGregorian(date.year, date.month, date.day);
+    if (!back || back->year != year || back->month != month || back->day != day)
       fail("does not convert back from " + Show(date));
     previous = date;
   }
@@ -236,12 +227,12 @@ TEST(GregorianToSolarHijri, EveryDayFollowsThePreviousAndConvertsBack) {
 
 TEST(SolarHijriCalendar, LeapYearsAndMonthLengths) {
   // 1391, 1395, 1399, 1403 are leap years of the cycle; 1394 and 1404 are not.
-  EXPECT_EQ(IsSolarHijriLeapYear(1391), 1);
-  EXPECT_EQ(IsSolarHijriLeapYear(1403), 1);
-  EXPECT_EQ(IsSolarHijriLeapYear(1394), 0);
-  EXPECT_EQ(IsSolarHijriLeapYear(1404), 0);
-  EXPECT_EQ(IsSolarHijriLeapYear(979 + 32), 0);  // the 33rd year of a cycle stands alone
-  EXPECT_EQ(IsSolarHijriLeapYear(979 + 33), 1);  // the next cycle starts with a leap year
+  EXPECT_TRUE(IsSolarHijriLeapYear(1391));
+  EXPECT_TRUE(IsSolarHijriLeapYear(1403));
+  EXPECT_FALSE(IsSolarHijriLeapYear(1394));
+  EXPECT_FALSE(IsSolarHijriLeapYear(1404));
+  EXPECT_FALSE(IsSolarHijriLeapYear(979 + 32));  // the 33rd year of a cycle stands alone
+  EXPECT_TRUE(IsSolarHijriLeapYear(979 + 33));   // the next cycle starts with a leap year
   EXPECT_EQ(SolarHijriDaysInMonth(1391, 12), 30);
   EXPECT_EQ(SolarHijriDaysInMonth(1394, 12), 29);
   EXPECT_EQ(SolarHijriDaysInMonth(1394, 6), 31);
@@ -279,16 +270,12 @@ const InverseCase kInverse[] = {
 TEST(SolarHijriToGregorian, ExistingAndMissingDates) {
   for (const InverseCase& c : kInverse) {
     SCOPED_TRACE(c.why);
-    GregorianDate out{-7, -7, -7};
-    ASSERT_EQ(SolarHijriToGregorian(c.year, c.month, c.day, &out), c.exists);
+    const std::optional<GregorianDate> out = SolarHijriToGregorian(c.year, c.month, c.day);
+    ASSERT_EQ(out.has_value(), c.exists);
     if (c.exists) {
-      EXPECT_EQ(out.year, c.g_year);
-      EXPECT_EQ(out.month, c.g_month);
-      EXPECT_EQ(out.day, c.g_day);
-    } else {
-      EXPECT_EQ(out.year, -7);  // untouched
-      EXPECT_EQ(out.month, -7);
-      EXPECT_EQ(out.day, -7);
+      EXPECT_EQ(out->year, c.g_year);
+      EXPECT_EQ(out->month, c.g_month);
+      EXPECT_EQ(out->day, c.g_day);
     }
   }
 }
@@ -296,12 +283,12 @@ TEST(SolarHijriToGregorian, ExistingAndMissingDates) {
 // The last Solar Hijri day whose Gregorian year fits in int32_t, and the day after it: the boundary
 // is exact, not an overflow.
 TEST(SolarHijriToGregorian, FarFutureBoundary) {
-  GregorianDate out{};
-  ASSERT_TRUE(SolarHijriToGregorian(2147483472, 3, 14, &out));
-  EXPECT_EQ(out.year, std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(out.month, 12);
-  EXPECT_EQ(out.day, 31);
-  EXPECT_FALSE(SolarHijriToGregorian(2147483472, 3, 15, &out));
+  const std::optional<GregorianDate> out = SolarHijriToGregorian(2147483472, 3, 14);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->year, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(out->month, 12);
+  EXPECT_EQ(out->day, 31);
+  EXPECT_FALSE(SolarHijriToGregorian(2147483472, 3, 15));
 }
 
 }  // namespace

@@ -292,8 +292,7 @@ TEST_F(FieldValues, CreationDateTimeAndNames) {
   test::Stamps stamps{};
   ASSERT_TRUE(test::GetStamps(file, &stamps));
   const SYSTEMTIME local = LocalOf(stamps.creation);
-  SolarHijriDate solar{};
-  GregorianToSolarHijri(&solar, &local);
+  const SolarHijriDate solar = GregorianToSolarHijri(local);
   if (stamps.creation == wanted) {  // the hand-worked values, where the stamp could be set
     EXPECT_EQ(local.wDayOfWeek, 2);
     EXPECT_EQ(solar.year, 1391);

@@ -9,7 +9,9 @@
 # from another clock than the one the library reads); and, on the first four but FAT, the edits
 # of dates a file system may not hold: 1850-06-15, Solar Hijri 979-10-12 and 2500-01-01 refused
 # with every stamp kept where the file system cannot hold them, done where it can, and the edit
-# race (another program appending during each edit, its stamp never undone). Besides, on tmpfs:
+# race (another program appending during each edit, or setting a stamp of its own, its stamp never
+# undone and the edit never done while its own stamp is not there, with our clock as it is and two
+# days off; PF_RACE_EDITS=20000 for the full count). Besides, on tmpfs:
 # one folder by two paths (a bind mount), a file system unmounted under a kept folder, and the
 # watch limit reached (a user namespace allowing no inotify watch).
 #
@@ -91,6 +93,7 @@ check() {
   status=$?
   echo "$out" | grep -E '^  field|^edit race|OK|FAILED'
   [ $status -eq 0 ] || failed=$((failed + 1))
+  race "$dir"
   hosts "$dir" "$edits"
   # What this file system must show: refused (-2) or done (0) for each date.
   for date in 1850-06-15 '979-10-12' 2500-01-01; do
@@ -102,6 +105,28 @@ check() {
       echo "FAIL $name: $date should show \"$want\""
       failed=$((failed + 1))
     fi
+  done
+}
+
+# race DIR: another program setting its own stamp, and appending, during each edit, with our clock as
+# it is and two days ahead and behind (PF_RACE_EDITS edits each, 2,000 unless set).
+race() {
+  for shift in "as is" +2d -2d; do
+    if [ "$shift" = "as is" ]; then
+      race_out=$(TMPDIR=$1 TZ=UTC PF_RACE_EDITS=${PF_RACE_EDITS:-2000} "$bin/set_value_race_test" 2>&1)
+    elif [ -z "$faketime_lib" ]; then
+      echo "SKIP the edit race with our clock $shift: no libfaketime (package faketime)"
+      continue
+    elif [ -n "$faketime_refused" ]; then
+      echo "SKIP the edit race with our clock $shift: $faketime_refused"
+      continue
+    else
+      race_out=$(TMPDIR=$1 TZ=UTC FAKETIME=$shift LD_PRELOAD=$faketime_lib PF_RACE_EDITS=${PF_RACE_EDITS:-2000} \
+        "$bin/set_value_race_test" 2>&1)
+    fi
+    status=$?
+    echo "$race_out" | grep '^edit race' | sed "s/^/  our clock $shift: /"
+    [ $status -eq 0 ] || { echo "FAIL $name: the edit race, our clock $shift"; failed=$((failed + 1)); }
   done
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "calendar/solar_hijri.h"
@@ -97,10 +98,10 @@ TEST_P(RoundTrip, ShownValueWrittenBackKeepsTheStamp) {
     EXPECT_EQ(shown.year, row.solar.year);
     EXPECT_EQ(shown.month, row.solar.month);
     EXPECT_EQ(shown.day, row.solar.day);
-    GregorianDate gregorian{};
-    ASSERT_TRUE(SolarHijriToGregorian(shown.year, shown.month, shown.day, &gregorian));
-    const DateValue back{static_cast<uint16_t>(gregorian.year), static_cast<uint16_t>(gregorian.month),
-                         static_cast<uint16_t>(gregorian.day)};
+    const std::optional<GregorianDate> gregorian = SolarHijriToGregorian(shown.year, shown.month, shown.day);
+    ASSERT_TRUE(gregorian);
+    const DateValue back{static_cast<uint16_t>(gregorian->year), static_cast<uint16_t>(gregorian->month),
+                         static_cast<uint16_t>(gregorian->day)};
     ASSERT_EQ(Plugin().SetValueW(wide.c_str(), field.date_field, 0, 0, &back, 0), ResultSetDone);
     if (MovedByReader(path, field, stamp, since)) continue;
     ASSERT_TRUE(test::GetStamps(path, &stamps));
@@ -153,8 +154,9 @@ TEST(RoundTripShownDate, EveryDayOf1400And1403And1404) {
   for (int year : {1400, 1403, 1404}) {
     for (int month = 1; month <= 12; ++month) {
       for (int day = 1; day <= SolarHijriDaysInMonth(year, month); ++day) {
-        GregorianDate gregorian{};
-        ASSERT_TRUE(SolarHijriToGregorian(year, month, day, &gregorian));
+        const std::optional<GregorianDate> found = SolarHijriToGregorian(year, month, day);
+        ASSERT_TRUE(found);
+        const GregorianDate gregorian = *found;
         const int ordinal = checked++;
         for (const StampField& field : kStampFields) {
           if (field.stamp != &Stamps::last_write && ordinal % 5 != 0) continue;

@@ -69,19 +69,27 @@ const SeamCase kSeamCases[] = {
     {"ToLocalFails", Fails(&Script::to_local), 6, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLC"},
     {"ToStampFails", Fails(&Script::to_stamp), 7, false, {}, {8, 9, 10}, false, ResultFileError, "ORLSC"},
     {"WriteFails", Fails(&Script::write), 2, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWC"},
-    // The stamp read back is not the one written, or cannot be read: the stamp read first goes back.
-    // One that is not is looked at again, after a yield, until two looks agree.
+    // A read-back that fails shows no stamp of anyone: the stamp read first goes back.
     {"ReadBackFails", Fails(&Script::read_back), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRWC"},
-    {"CutToItsRange", Keeps(1, kExt4First), 4, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRYRWC"},
+    // The stamp read back is the file system's cut of the one written: looked at again, after a
+    // yield, until two looks agree, then the stamp read first goes back.
+    {"CutToItsRange", Keeps(1, kExt4First), 4, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLYRWC"},
     {"CutToItsRangeAccess", Keeps(1, kExt4First), 6, false, {1850, 6, 15}, {}, false, ResultFileError, "ORLSWRLYRWC"},
+    // FAT keeps 1980-01-01 00:00:00 local time for an earlier date (the stand-in's zone is UTC).
+    {"CutToFatRange", Keeps(1, FileStamp{test::UtcTicks(1980, 1, 1, 0, 0, 0)}), 4, false, {1700, 1, 1}, {}, false,
+     ResultFileError, "ORLSWRLYRWC"},
+    // A stamp read back that is no cut of ours is another program's: refused, and left as it is.
+    {"NotACut", Keeps(1, FileStamp{test::UtcTicks(2015, 6, 1, 12, 0, 0, 123)}), 4, false, {1850, 6, 15}, {}, false,
+     ResultFileError, "ORLSWRLC"},
     // Coarse stamps are no failure: FAT keeps two seconds, ext4 with 128-byte inodes one.
     {"KeptToTwoSeconds", Keeps(20'000'000), 4, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRC"},
     {"KeptToOneSecond", Keeps(10'000'000), 7, false, {}, {8, 9, 10}, false, ResultSetDone, "ORLSWRC"},
     // FAT keeps a last access as a date: the start of the local day (the stand-in's zone is UTC).
     {"AccessKeptAsADay", Keeps(864'000'000'000), 6, false, {2014, 2, 3}, {}, false, ResultSetDone, "ORLSWRLC"},
-    {"WriteKeptAsADay", Keeps(864'000'000'000), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRYRWC"},
-    // Our own check refuses it before the platform's conversion is asked to judge.
-    {"NoSuchDay", AllWell(), 4, false, {2013, 2, 29}, {}, false, ResultFileError, "ORLC"},
+    {"WriteKeptAsADay", Keeps(864'000'000'000), 4, false, {2014, 2, 3}, {}, false, ResultFileError, "ORLSWRLYRWC"},
+    // The edit rule of dates refuses it before the file is opened; our own check of the merged
+    // time refuses an hour before the platform's conversion is asked to judge.
+    {"NoSuchDay", AllWell(), 4, false, {2013, 2, 29}, {}, false, ResultFileError, ""},
     {"NoSuchHour", AllWell(), 3, false, {}, {24, 0, 0}, false, ResultFileError, "ORLC"},
     {"NullValue", AllWell(), 4, false, {}, {}, true, ResultFileError, ""},
     {"Field1", AllWell(), 1, false, {2014, 2, 3}, {}, false, ResultFileError, ""},
@@ -102,8 +110,9 @@ TEST_P(Seam, CallsAndResult) {
   EXPECT_EQ(SetFieldValue(row.null_path ? nullptr : u"C:\\a.txt", row.index, value), row.expected);
   EXPECT_EQ(test::Recorded().calls, row.calls);
   EXPECT_EQ(test::Recorded().open_files, 0) << "a file was left open";
-  // Written and then not kept: the last write puts back the stamp read before the edit.
-  if (row.expected == ResultFileError && std::string(row.calls).find("WR") != std::string::npos)
+  // Written, read back as cut and written again: the last write puts back the stamp read before.
+  const std::string calls = row.calls;
+  if (calls.find("WR") != std::string::npos && calls.find('W', calls.find("WR") + 1) != std::string::npos)
     EXPECT_EQ(test::Recorded().written.ticks, kStamp.ticks);
 }
 
@@ -230,12 +239,13 @@ FileStamp LastWriteNow() { return fake::FindFake(kRacePath)->info.last_write; }
 
 // 20,000 edits of a last-write date or time the file system holds, each with one append of
 // another program at a moment drawn from a fixed seed: before the edit's first call, at the start
-// of any one of its calls, or after it. Every edit is done, and the stamp after it is the later of
-// the two writes: the edit's own where the append came before the edit wrote, the append's where
-// it came after (it is never undone, nor put back under an older stamp).
+// of any one of its calls, or after it. The stamp after it is the later of the two writes: the
+// edit's own where the append came before the edit wrote, the append's where it came after (it is
+// never undone, nor put back under an older stamp). The edit is done unless its read-back (call 5)
+// saw the append: then its own stamp is not there, and it says so.
 TEST(EditRace, AnotherProgramsLaterWriteStays) {
   std::mt19937 draw(20'230'509);
-  int after_ours = 0;
+  int after_ours = 0, seen = 0;
   for (int i = 0; i < 20'000; ++i) {
     SCOPED_TRACE(i);
     RaceFixture();
@@ -245,7 +255,10 @@ TEST(EditRace, AnotherProgramsLaterWriteStays) {
     const DateValue date{static_cast<uint16_t>(2001 + i % 20), static_cast<uint16_t>(1 + i % 12), 9};
     const TimeValue time{static_cast<uint16_t>(i % 24), static_cast<uint16_t>(i % 60), 7};
     const void* value = date_edit ? static_cast<const void*>(&date) : static_cast<const void*>(&time);
-    ASSERT_EQ(SetFieldValue(kRacePath.c_str(), date_edit ? kWriteDate : kWriteTime, value), ResultSetDone)
+    const bool read_back_sees_it = other.at == 5;
+    seen += read_back_sees_it;
+    ASSERT_EQ(SetFieldValue(kRacePath.c_str(), date_edit ? kWriteDate : kWriteTime, value),
+              read_back_sees_it ? ResultFileError : ResultSetDone)
         << "the append came at call " << other.at;
     const FileStamp now = LastWriteNow();
     if (other.happened && !other.before_our_write) {
@@ -261,7 +274,38 @@ TEST(EditRace, AnotherProgramsLaterWriteStays) {
     ASSERT_EQ(fake::Count().open_files, 0);
   }
   // The draw must put appends between the edit's write and its read-back: 1 in 9.
-  EXPECT_GT(after_ours, 1000);
+  EXPECT_GT(seen, 1000);
+  EXPECT_GT(after_ours, seen);
+}
+
+// Another program sets the stamp to a time of its own choosing (cp -p, rsync -t) or appends
+// (stamping the file system's present), between the edit's write and its read-back, whatever our
+// clock says of the file system's: the stamp stays, and the edit, whose stamp is not there, is
+// refused. Our clock is never asked.
+TEST(EditRace, AnotherProgramsStampStaysWhateverOurClockSays) {
+  constexpr uint64_t kTwoDays = 2 * 864'000'000'000;
+  // The file system's clock as ours, two days ahead of it and two days behind.
+  for (const uint64_t file_present : {kFilePresent, kFilePresent + kTwoDays, kFilePresent - kTwoDays}) {
+    for (const bool append : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (append ? "append" : "stamp set") << ", file clock " << file_present);
+      RaceFixture();
+      fake::SetFileClock(file_present);
+      auto calls = std::make_shared<int>(0);
+      auto theirs = std::make_shared<FileStamp>();
+      fake::SetCallHook([append, calls, theirs](std::string_view) {
+        if ((*calls)++ != 5) return;  // the read-back
+        fake::FakeEntry file = *fake::FindFake(kRacePath);
+        file.changed = fake::TickFileClock();
+        *theirs = append ? file.changed : FileStamp{test::UtcTicks(2015, 6, 1, 12, 0, 0, 123)};
+        file.info.last_write = *theirs;
+        fake::AddEntry(file);
+      });
+      const TimeValue time{8, 9, 10};
+      EXPECT_EQ(SetFieldValue(kRacePath.c_str(), kWriteTime, &time), ResultFileError);
+      EXPECT_EQ(LastWriteNow().ticks, theirs->ticks);
+      EXPECT_EQ(test::Recorded().calls, "ORLSWRLC") << "nothing written back, our clock not asked";
+    }
+  }
 }
 
 // A date the file system cuts (1850 on ext4), with the append at each moment of the edit: the
@@ -274,19 +318,20 @@ struct CutRaceCase {
   int32_t expected;
   bool appended_stamp_stays;  // else the stamp read first is there
 };
-// The edit's calls: open, read, to local, to stamp, write, read back, yield, look again, put
-// back, close.
+// The edit's calls: open, read, to local, to stamp, write, read back, to local (the read-back
+// judged), yield, look again, put back, close.
 const CutRaceCase kCutRaceCases[] = {
     {0, "OpenForStampEdit", ResultFileError, true},  // read first, then put back
     {1, "ReadStamp", ResultFileError, true},
     {2, "StampToLocalTime", ResultFileError, false},  // replaced by the edit's write
     {3, "LocalTimeToStamp", ResultFileError, false},
     {4, "WriteStamp", ResultFileError, false},
-    {5, "ReadStamp back", ResultSetDone, true},  // between the write and the read-back: left
-    {6, "YieldThread", ResultSetDone, true},     // the second look sees it: left
-    {7, "ReadStamp again", ResultSetDone, true},
-    {8, "WriteStamp putting back", ResultFileError, false},  // replaced by the putting back
-    {9, "CloseFile", ResultFileError, true},                 // after the edit was undone
+    {5, "ReadStamp back", ResultFileError, true},  // between the write and the read-back: left
+    {6, "StampToLocalTime of the read-back", ResultFileError, true},  // the second look sees it: left
+    {7, "YieldThread", ResultFileError, true},
+    {8, "ReadStamp again", ResultFileError, true},
+    {9, "WriteStamp putting back", ResultFileError, false},  // replaced by the putting back
+    {10, "CloseFile", ResultFileError, true},                // after the edit was undone
 };
 
 TEST(EditRace, CutDateIsUndoneUnlessAnotherProgramWroteSince) {
@@ -305,8 +350,8 @@ TEST(EditRace, CutDateIsUndoneUnlessAnotherProgramWroteSince) {
 }
 
 // Where the file system reports the last write as the change time too (sshfs), a date cut to the
-// upper end of its range looks like a write of the present: the present decides. And a file system
-// that answers success and keeps nothing moves nothing: refused, nothing written back.
+// upper end of its range is still the end of that range: undone. And a file system that answers
+// success and keeps nothing moves nothing: refused, nothing written back.
 TEST(EditRace, CutsThatLookLikeAnotherWriteAreUndone) {
   RaceFixture();
   const FileStamp first = LastWriteNow();
@@ -327,7 +372,7 @@ TEST(EditRace, CutsThatLookLikeAnotherWriteAreUndone) {
   fake::SetFileClock(0);  // nothing moves, not even the change time
   const TimeValue time{8, 9, 10};
   EXPECT_EQ(SetFieldValue(kRacePath.c_str(), kWriteTime, &time), ResultFileError);
-  EXPECT_EQ(test::Recorded().calls, "ORLSWRYRC") << "nothing to put back";
+  EXPECT_EQ(test::Recorded().calls, "ORLSWRLC") << "nothing to put back";
   EXPECT_EQ(LastWriteNow().ticks, first.ticks);
 }
 

@@ -643,7 +643,8 @@ TEST_F(EditTest, ConcurrentDateAndTimeEditsLoseNothing) {
 // Another program appends a byte at a random moment during each of 20,000 edits of the last-write
 // time. An append after the edit's write stamps the file anew (the last write and the change time,
 // with one reading of the file system's clock); the edit, reading its stamp back, must leave that
-// stamp and answer done, not put the stamp read before the edit back over it. Whatever the
+// stamp, not put the stamp read before the edit back over it, and answer that its own stamp is not
+// there. Whatever the
 // moments, after each round the stamp is the edit's own (its time of day the one written) or the
 // append's (equal to the change time), and a refused edit is one whose stamp is the append's.
 TEST_F(EditTest, AnAppendDuringAnEditIsNeverUndone) {

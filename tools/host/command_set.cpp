@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/file_time.h"
-#include "calendar/gregorian.h"
-#include "calendar/solar_hijri.h"
+#include "calendar/edit_date.h"
 #include "commands.h"
 #include "options.h"
 #include "pfhost_system.h"
@@ -18,19 +16,13 @@ namespace pf::host {
 
 namespace {
 
-// Which calendar a typed date is read in: by its year (Solar Hijri up to 1600, Gregorian from
-// 1601, as the plug-in itself reads an edit), or the one an option insists on.
-// clang-format off
-enum class Calendar { kByYear, kSolarHijri, kGregorian };
-// clang-format on
-
-// The record of the plug-in's edit for a typed date. The plug-in reads years up to 1600 as Solar
-// Hijri, the dates its columns show, and converts them itself: such a date goes to it as typed.
-// The host only checks that it exists and lies where a stamp can, so that a date the plug-in would
-// refuse gets a message of its own before any file is touched. A Solar Hijri year past 1600
-// (--persian, Gregorian 2222-03-21 on) would read as Gregorian there: that one alone goes as its
-// Gregorian date.
-bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::string* error) {
+// The record of the plug-in's edit for a typed date, by the plug-in's own rule (the calendar's
+// EditDateToGregorian): read as Solar Hijri up to year 1600 and as Gregorian from 1601, unless an
+// option insists on either. A date the plug-in would refuse gets a message of its own before any
+// file is touched. A date that the plug-in reads as it was read here goes to it as typed; a Solar
+// Hijri year past 1600 (--persian, Gregorian 2222-03-21 on), which it would read as Gregorian,
+// goes as its Gregorian date.
+bool ParseDate(const std::string& text, TypedCalendar calendar, DateValue* out, std::string* error) {
   const std::vector<std::string> parts = Split(AsciiDigits(text), "-/");
   int32_t year = 0, month = 0, day = 0;
   if (parts.size() != 3 || !ParseInt(parts[0], &year) || !ParseInt(parts[1], &month) ||
@@ -38,26 +30,24 @@ bool ParseDate(const std::string& text, Calendar calendar, DateValue* out, std::
     *error = "not a date: '" + text + "' (write YYYY-MM-DD)";
     return false;
   }
-  const bool persian = calendar == Calendar::kSolarHijri || (calendar == Calendar::kByYear && year < kFirstRecordYear);
-  GregorianDate gregorian{year, month, day};
-  if (persian) {
-    if (!SolarHijriToGregorian(year, month, day, &gregorian)) {
-      *error = "no such Solar Hijri date: " + text;
+  const EditDate edit = EditDateToGregorian(year, month, day, calendar);
+  switch (edit.problem) {
+    case EditDateProblem::kNone:
+      break;
+    case EditDateProblem::kNoSuchDate:
+      *error = (edit.solar_hijri ? "no such Solar Hijri date: " : "no such date: ") + text;
       return false;
-    }
-  } else if (month < 1 || month > 12 || day < 1 || day > GregorianDaysInMonth(year, month)) {
-    *error = "no such date: " + text;
-    return false;
+    case EditDateProblem::kOutOfRange:
+      *error = edit.solar_hijri
+                   ? "a file date must lie between the Solar Hijri 979-10-12 and the Gregorian 30827-12-31: " + text
+                   : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
+      return false;
   }
-  // The file system keeps stamps from 1601 on; the platform's calendar records end in 30827.
-  if (gregorian.year < kFirstRecordYear || gregorian.year > kLastRecordYear) {
-    *error = persian ? "a file date must lie between the Solar Hijri 979-10-12 and the Gregorian 30827-12-31: " + text
-                     : "a file date must lie between the years 1601 and 30827 (Gregorian): " + text;
-    return false;
-  }
-  if (persian && year >= kFirstRecordYear)
-    year = static_cast<int32_t>(gregorian.year), month = gregorian.month, day = gregorian.day;
-  *out = DateValue{static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
+  *out = edit.read_by_year ? DateValue{static_cast<uint16_t>(year), static_cast<uint16_t>(month),
+                                       static_cast<uint16_t>(day)}
+                           : DateValue{static_cast<uint16_t>(edit.gregorian.year),
+                                       static_cast<uint16_t>(edit.gregorian.month),
+                                       static_cast<uint16_t>(edit.gregorian.day)};
   return true;
 }
 
@@ -77,11 +67,11 @@ bool ParseTime(const std::string& text, TimeValue* out, std::string* error) {
 }  // namespace
 
 int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
-  Calendar calendar = Calendar::kByYear;
+  TypedCalendar calendar = TypedCalendar::kByYear;
   std::vector<std::string> words;
   const int read = ReadArguments("set", args, &words, [&](size_t* i) {
-    if (args[*i] == "--persian") calendar = Calendar::kSolarHijri;
-    else if (args[*i] == "--gregorian") calendar = Calendar::kGregorian;
+    if (args[*i] == "--persian") calendar = TypedCalendar::kSolarHijri;
+    else if (args[*i] == "--gregorian") calendar = TypedCalendar::kGregorian;
     else return OptionRead::kUnknown;
     return OptionRead::kTaken;
   });
@@ -94,7 +84,7 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
     for (const Field* f : SettableFields(catalogue)) editable += (editable.empty() ? "" : ", ") + f->name;
     return Fail("field '" + field->name + "' is not a date or time that can be set (those are: " + editable + ")");
   }
-  if (calendar != Calendar::kByYear && field->type != Date)
+  if (calendar != TypedCalendar::kByYear && field->type != Date)
     return UsageError("set: --persian and --gregorian go with a date field");
 
   DateValue date{};
