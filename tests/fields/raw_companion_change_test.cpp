@@ -107,19 +107,22 @@ class NextAnswers {
     at_once_ = moved || test::FolderWatched(path_);
   }
 
-  void Expect(const std::string& asked, int32_t expected, const std::string& when) const {
+  void Expect(const std::string& asked, int32_t expected, const std::string& when) {
     if (at_once_ || expected == 0) {
       EXPECT_EQ(Ask(asked), expected) << when;
       return;
     }
     const auto start = std::chrono::steady_clock::now();
     int32_t got = Ask(asked);
+    if (got != expected) ++waits_;
     while (got != expected && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       got = Ask(asked);
     }
     EXPECT_EQ(got, expected) << when << " (no watch, the folder's times unmoved: within the short time)";
   }
+  // How many answers had to be waited for.
+  int waits() const { return waits_; }
 
  private:
   std::u16string folder_;
@@ -127,6 +130,7 @@ class NextAnswers {
   platform::FolderStamp before_{};
   bool have_before_ = false;
   bool at_once_ = true;
+  int waits_ = 0;
 };
 
 // The tick of the file system under test in milliseconds, from PF_STAMP_TICK_MS; 0 when unset.
@@ -261,7 +265,9 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
 // file of an earlier one removed) while the host asks the newest and an earlier one after each
 // arrival. The test makes every change itself between two calls, so the truth at each call is
 // what it has made so far, whatever the pace. 1,000 photos, or PF_IMPORT_PHOTOS (a slow file
-// system in tests/fields/mounts.sh).
+// system in tests/fields/mounts.sh). Without a watch, on a file system whose times move by whole
+// seconds, a twin added may take up to a second to show (NextAnswers): once 100 photos have shown
+// every kind of step and 100 answers had to be waited for, the import stops there.
 TEST(RawCompanionChange, AnImportAskedThroughout) {
   test::TempDir dir;
   const char* count = std::getenv("PF_IMPORT_PHOTOS");
@@ -285,7 +291,7 @@ TEST(RawCompanionChange, AnImportAskedThroughout) {
     next.Expect(stem(i) + ".JPG", has_raw[i] ? 1 : 0, "the newest");
     next.Expect(stem(i / 2) + ".JPG", has_raw[i / 2] ? 1 : 0, "an earlier one");
     next.Expect(stem(i - i % 50) + ".JPG", has_raw[i - i % 50] ? 1 : 0, "the first of fifty");
-    if (HasFailure()) return;
+    if (HasFailure() || (i >= 100 && next.waits() >= 100)) return;
   }
 }
 
