@@ -19,6 +19,12 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link, bool t
 // Sets the file's size, growing it without writing (sparse where the file system can).
 bool SetFileSize(const std::string& path, uint64_t size);
 
+// Whether a watch of this process's inotify descriptors (the plug-in's) is on `folder`, as
+// /proc/self/fdinfo lists them. Never on Windows, where the plug-in watches no folder. The
+// machine's inotify instances and watches are shared by every program of the user, so a test of
+// field 25 asks this instead of taking a watch for granted.
+bool FolderWatched(const std::string& folder);
+
 // The Windows build of our own plug-in: in the Windows build the DLL beside the test program; in
 // the Linux build the one that the mingw-release preset left in the same source tree (the build
 // passes its path), which the Linux PE reader then reads. It may not exist there.

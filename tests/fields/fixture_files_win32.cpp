@@ -45,6 +45,8 @@ bool SetFileSize(const std::string& path, uint64_t size) {
   return ok;
 }
 
+bool FolderWatched(const std::string&) { return false; }
+
 std::string OwnWindowsLibrary() { return host::ProgramFolder() + host::PluginFileName(); }
 
 }  // namespace pf::test

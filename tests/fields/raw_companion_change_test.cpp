@@ -7,6 +7,13 @@
 // a kept folder removed or moved away, one folder by two paths, and (tests/fields/mounts.sh) a
 // file system unmounted under a kept folder and a system that allows no watch.
 //
+// A change shows at the next call where the plug-in watches the folder, or where the change moved
+// the folder's times. Where it has no watch (the machine's inotify instances or watches all taken
+// by other programs, which share them; every folder on Windows) and the times did not move (a
+// change within the file system's tick), the rule of a listing without a watch holds instead: a
+// twin gone shows at the next call, a twin added within the short time of such a listing. The
+// test finds out which holds at each change (NextAnswers) and checks that.
+//
 // On a file system with coarse stamps, PF_STAMP_TICK_MS (1000 for one-second stamps:
 // tests/fields/mounts.sh sets it) makes every other change wait for the start of a tick, so that,
 // after the pause of 250 ms, the listing falls in the tick of that change and the next change
@@ -21,11 +28,13 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "calendar/file_time.h"
 #include "field_test_util.h"
 #include "fixture_files.h"
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace pf {
@@ -79,6 +88,51 @@ int32_t Ask(const std::string& path) {
   return buffer.As<int32_t>();
 }
 
+// How the answers of the calls after a change made in one folder are checked: the truth at once
+// where the plug-in watches the folder or the change moved the folder's times (a listing without
+// a watch is made again when they move); elsewhere (fields/snapshot_cache.h) a twin gone still
+// shows at once, since an unwatched listing's answers of yes are confirmed, but a twin added shows
+// within the short time that such a listing answers. The test then asks until it shows, for ten
+// seconds at most: the verdict is that it shows, not how soon.
+class NextAnswers {
+ public:
+  explicit NextAnswers(std::string folder) : folder_(test::U16(folder + test::Separator())), path_(std::move(folder)) {}
+
+  // Around each change (or set of changes) made in the folder.
+  void BeforeChange() { have_before_ = platform::ReadFolderStamp(folder_.data(), folder_.size(), &before_); }
+  void AfterChange() {
+    platform::FolderStamp after;
+    const bool moved = !have_before_ || !platform::ReadFolderStamp(folder_.data(), folder_.size(), &after) ||
+                       !platform::SameFolderUnchanged(before_, after);
+    at_once_ = moved || test::FolderWatched(path_);
+  }
+
+  void Expect(const std::string& asked, int32_t expected, const std::string& when) {
+    if (at_once_ || expected == 0) {
+      EXPECT_EQ(Ask(asked), expected) << when;
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int32_t got = Ask(asked);
+    if (got != expected) ++waits_;
+    while (got != expected && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      got = Ask(asked);
+    }
+    EXPECT_EQ(got, expected) << when << " (no watch, the folder's times unmoved: within the short time)";
+  }
+  // How many answers had to be waited for.
+  int waits() const { return waits_; }
+
+ private:
+  std::u16string folder_;
+  std::string path_;
+  platform::FolderStamp before_{};
+  bool have_before_ = false;
+  bool at_once_ = true;
+  int waits_ = 0;
+};
+
 // The tick of the file system under test in milliseconds, from PF_STAMP_TICK_MS; 0 when unset.
 int64_t StampTickMs() {
   const char* text = std::getenv("PF_STAMP_TICK_MS");
@@ -109,12 +163,14 @@ void Replay(const History& history, bool settle, const Restamp& restamp = nullpt
     test::WriteFile(dir.Join(other), "x");
   test::WriteFile(dir.Join(history.asked), "x");
   const std::string asked = dir.Join(history.asked);
+  NextAnswers next(dir.path());
   const int64_t tick_ms = StampTickMs();
   for (size_t i = 0; i < history.steps.size(); ++i) {
     const Step& step = history.steps[i];
     SCOPED_TRACE(testing::Message() << "step " << i << ": " << step.from << " -> " << step.to);
     // Steps 1 and 3 start a tick; steps 2 and 4 follow in the same tick, right after the kept listing.
     if (tick_ms > 0 && settle && i % 2 == 1) WaitForTickStart(tick_ms);
+    next.BeforeChange();
     switch (step.change) {
       case Change::kNone:
         break;
@@ -129,12 +185,13 @@ void Replay(const History& history, bool settle, const Restamp& restamp = nullpt
         break;
     }
     if (restamp) restamp(dir.path(), i);
-    EXPECT_EQ(Ask(asked), step.expected) << "right after the change";
+    next.AfterChange();
+    next.Expect(asked, step.expected, "right after the change");
     if (settle) {
       std::this_thread::sleep_for(kSettle);
-      EXPECT_EQ(Ask(asked), step.expected) << "after a pause (a fresh listing)";
+      next.Expect(asked, step.expected, "after a pause (a fresh listing)");
     }
-    EXPECT_EQ(Ask(asked), step.expected) << "asked again";
+    next.Expect(asked, step.expected, "asked again");
   }
 }
 
@@ -194,9 +251,12 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
   }
   // A twin created in one folder and removed from another, right after their last calls.
   const std::string gains = folders[1] + sep + "IMG_0", loses = folders[3] + sep + "IMG_1";
+  NextAnswers next(folders[1]);
+  next.BeforeChange();
   test::WriteFile(gains + ".x.RAW", "x");
+  next.AfterChange();
   ASSERT_TRUE(test::RemoveFile(loses + ".edit.CR2"));
-  EXPECT_EQ(Ask(gains + ".JPG"), 1);
+  next.Expect(gains + ".JPG", 1, "a twin created");
   EXPECT_EQ(Ask(loses + ".JPG"), 0);
   EXPECT_EQ(Ask(folders[0] + sep + "IMG_0.JPG"), 1);
 }
@@ -205,14 +265,19 @@ TEST(RawCompanionChange, TwelveFoldersAskedInTurn) {
 // file of an earlier one removed) while the host asks the newest and an earlier one after each
 // arrival. The test makes every change itself between two calls, so the truth at each call is
 // what it has made so far, whatever the pace. 1,000 photos, or PF_IMPORT_PHOTOS (a slow file
-// system in tests/fields/mounts.sh).
+// system in tests/fields/mounts.sh). Without a watch, on a file system whose times move by whole
+// seconds, a twin added may take up to a second to show (NextAnswers): once 100 photos have shown
+// every kind of step and 100 answers had to be waited for, the import stops there.
 TEST(RawCompanionChange, AnImportAskedThroughout) {
   test::TempDir dir;
   const char* count = std::getenv("PF_IMPORT_PHOTOS");
   const int kPhotos = count != nullptr ? std::max(50, std::atoi(count)) : 1000;
   std::vector<bool> has_raw(kPhotos, false);
   auto stem = [&](int i) { return dir.Join("P" + std::to_string(10000 + i)); };
+  NextAnswers next(dir.path());
   for (int i = 0; i < kPhotos; ++i) {
+    SCOPED_TRACE(i);
+    next.BeforeChange();
     test::WriteFile(stem(i) + ".JPG", "x");
     if (i % 3 == 0) {
       test::WriteFile(stem(i) + (i % 2 == 0 ? ".CR2" : ".x.raw"), "x");
@@ -222,9 +287,11 @@ TEST(RawCompanionChange, AnImportAskedThroughout) {
       ASSERT_TRUE(test::RemoveFile(stem(i - 48) + ((i - 48) % 2 == 0 ? ".CR2" : ".x.raw")));
       has_raw[i - 48] = false;
     }
-    ASSERT_EQ(Ask(stem(i) + ".JPG"), has_raw[i] ? 1 : 0) << i;
-    ASSERT_EQ(Ask(stem(i / 2) + ".JPG"), has_raw[i / 2] ? 1 : 0) << i;
-    ASSERT_EQ(Ask(stem(i - i % 50) + ".JPG"), has_raw[i - i % 50] ? 1 : 0) << i;
+    next.AfterChange();
+    next.Expect(stem(i) + ".JPG", has_raw[i] ? 1 : 0, "the newest");
+    next.Expect(stem(i / 2) + ".JPG", has_raw[i / 2] ? 1 : 0, "an earlier one");
+    next.Expect(stem(i - i % 50) + ".JPG", has_raw[i - i % 50] ? 1 : 0, "the first of fifty");
+    if (HasFailure() || (i >= 100 && next.waits() >= 100)) return;
   }
 }
 
@@ -251,8 +318,11 @@ TEST(RawCompanionChange, AFolderRemovedOrMovedWhileKept) {
     test::WriteFile(sub + sep + "IMG.JPG", "x");
     test::WriteFile(sub + sep + "IMG.edit.CR2.txt", "x");
     EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 0);
+    NextAnswers next(sub);
+    next.BeforeChange();
     test::WriteFile(sub + sep + "IMG.edit.CR2", "x");
-    EXPECT_EQ(Ask(sub + sep + "IMG.JPG"), 1);
+    next.AfterChange();
+    next.Expect(sub + sep + "IMG.JPG", 1, "a twin created in the new folder");
     ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.JPG"));
     ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.edit.CR2"));
     ASSERT_TRUE(test::RemoveFile(sub + sep + "IMG.edit.CR2.txt"));
@@ -282,18 +352,24 @@ TEST(RawCompanionChange, TheSameFolderByTwoPaths) {
   }
   test::WriteFile(paths[0] + "IMG.JPG", "x");
   test::WriteFile(paths[0] + "IMG_2.JPG", "x");
+  // One folder: its watch and its times are the same by either path.
+  NextAnswers next(paths[0].substr(0, paths[0].size() - 1));
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     const std::string& through = paths[round % 2];
     const std::string& other = paths[1 - round % 2];
     EXPECT_EQ(Ask(paths[0] + "IMG.JPG"), 0);
     EXPECT_EQ(Ask(paths[1] + "IMG.JPG"), 0);
+    next.BeforeChange();
     test::WriteFile(through + "IMG.a.CR2", "x");
-    EXPECT_EQ(Ask(other + "IMG.JPG"), 1);
-    EXPECT_EQ(Ask(through + "IMG.JPG"), 1);
+    next.AfterChange();
+    next.Expect(other + "IMG.JPG", 1, "created, asked through the other path");
+    next.Expect(through + "IMG.JPG", 1, "created, asked through its own path");
+    next.BeforeChange();
     ASSERT_TRUE(test::Rename(through + "IMG.a.CR2", through + "IMG_2.a.CR2"));
+    next.AfterChange();
     EXPECT_EQ(Ask(other + "IMG.JPG"), 0);
-    EXPECT_EQ(Ask(other + "IMG_2.JPG"), 1);
+    next.Expect(other + "IMG_2.JPG", 1, "renamed, asked through the other path");
     EXPECT_EQ(Ask(through + "IMG.JPG"), 0);
     ASSERT_TRUE(test::RemoveFile(other + "IMG_2.a.CR2"));
     EXPECT_EQ(Ask(through + "IMG_2.JPG"), 0);

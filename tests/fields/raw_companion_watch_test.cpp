@@ -1,16 +1,21 @@
 // The library's one inotify descriptor, through the real export table of the native library loaded
 // as a host loads it: made by the first question of field 25 in a folder, close-on-exec (a program
 // the host starts does not inherit it), not blocking, one for any number of folders, and closed
-// when the library is unloaded.
+// when the library is unloaded. The machine's inotify instances are shared by every program of
+// the user, so there may be none free: then the library has no descriptor, its answers follow
+// the rule of folders without a watch, and none is left open at unload either.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin_library.h"
@@ -39,6 +44,22 @@ int32_t Ask(const host::PluginApi& api, const std::string& path) {
   return answer;
 }
 
+// The descriptor the library made since `before` was taken, or -1.
+int NewDescriptor(const std::vector<int>& before) {
+  for (const int candidate : InotifyDescriptors()) {
+    if (std::find(before.begin(), before.end(), candidate) == before.end()) return candidate;
+  }
+  return -1;
+}
+
+// Whether this process may have an inotify instance now.
+bool InstanceFree() {
+  const int probe = inotify_init1(IN_CLOEXEC);
+  if (probe < 0) return false;
+  close(probe);
+  return true;
+}
+
 TEST(RawCompanionWatch, OneDescriptorCloseOnExecClosedAtUnload) {
   test::TempDir dir;
   for (const char* folder : {"a", "b", "c"}) {
@@ -52,16 +73,33 @@ TEST(RawCompanionWatch, OneDescriptorCloseOnExecClosedAtUnload) {
     std::string error;
     ASSERT_TRUE(library.Load(test::PluginPath(), &error)) << error;
     for (const char* folder : {"a", "b", "c"}) EXPECT_EQ(Ask(library.api(), dir.Join(std::string(folder) + "/IMG.JPG")), 0);
-    std::vector<int> open = InotifyDescriptors();
-    ASSERT_EQ(open.size(), before.size() + 1) << "one descriptor for the library";
-    int fd = -1;
-    for (const int candidate : open) {
-      if (std::find(before.begin(), before.end(), candidate) == before.end()) fd = candidate;
+    int fd = NewDescriptor(before);
+    // The library asks the kernel again at each new listing; a descriptor that could be had and
+    // was not made is a fault, one refused to every program of the user is not.
+    for (int folder = 0; fd < 0 && folder < 20 && InstanceFree(); ++folder) {
+      const std::string fresh = dir.Join("fresh" + std::to_string(load) + "_" + std::to_string(folder));
+      ASSERT_TRUE(test::MakeDir(fresh));
+      test::WriteFile(fresh + "/IMG.JPG", "x");
+      EXPECT_EQ(Ask(library.api(), fresh + "/IMG.JPG"), 0);
+      fd = NewDescriptor(before);
     }
-    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
-    EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    if (fd >= 0) {
+      EXPECT_EQ(InotifyDescriptors().size(), before.size() + 1) << "one descriptor for the library";
+      EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+      EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    } else {
+      EXPECT_FALSE(InstanceFree()) << "the library made no inotify descriptor, though one could be had";
+    }
     test::WriteFile(dir.Join("b/IMG.CR2"), "x");
-    EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 1);
+    if (fd >= 0) {
+      EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 1);
+    } else {
+      // Without a watch a twin added shows within the short time of an unwatched listing.
+      const auto start = std::chrono::steady_clock::now();
+      while (Ask(library.api(), dir.Join("b/IMG.JPG")) != 1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 1) << "no inotify instance free: within the short time";
+    }
     ASSERT_TRUE(test::RemoveFile(dir.Join("b/IMG.CR2")));
     EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 0);
     library.Unload();

@@ -377,7 +377,9 @@ std::vector<Heard> ReadHeard() {
 }
 
 // The watch a listing starts hears each name created, renamed or removed in the folder, by name,
-// at once, and the folder's removal. Windows starts none.
+// at once, and the folder's removal. Windows starts none. Nor does Linux when the kernel refuses
+// the process a watch (the user's inotify instances or watches, shared by every program of the
+// user, all taken): the listing is then made without one, and the test says so and stops there.
 TEST(FolderListing, ItsWatchHearsEveryNameCreatedRenamedOrRemoved) {
   test::TempDir dir;
   ASSERT_TRUE(test::MakeDir(dir.Join("w")));
@@ -391,6 +393,14 @@ TEST(FolderListing, ItsWatchHearsEveryNameCreatedRenamedOrRemoved) {
     EXPECT_EQ(watch.id, -1);
     EXPECT_EQ(watch.reach, platform::WatchReach::kNone);
     return;
+  }
+  // A watch refused at the listing may be free again by now: the listing is made again then.
+  for (int again = 0; watch.id < 0 && again < 20 && !test::WatchRefusedNow(dir.Join("w")); ++again)
+    ASSERT_TRUE(platform::ListFolder(folder.c_str(), folder.size(), &stamp, &watch, Collect, &names));
+  if (watch.id < 0) {
+    EXPECT_EQ(watch.reach, platform::WatchReach::kNone);
+    EXPECT_TRUE(test::WatchRefusedNow(dir.Join("w"))) << "no watch, though one could be had";
+    GTEST_SKIP() << "the kernel refuses this process an inotify watch now (all taken by other programs)";
   }
   ASSERT_GE(watch.id, 0);
   EXPECT_EQ(watch.reach, platform::WatchReach::kEvery) << "a local folder";

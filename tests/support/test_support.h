@@ -25,6 +25,10 @@ bool IsWindows();
 bool UnderWine();
 // The path separator of the platform.
 char Separator();
+// Whether the kernel refuses this process an inotify watch on `folder` now: the user's inotify
+// instances or watches, which every program of the user shares, all taken. False on Windows,
+// which has none.
+bool WatchRefusedNow(const std::string& folder);
 
 // A fresh folder, removed with everything in it when the object goes. Removal must succeed: on
 // Windows an open file cannot be removed, so a leaked handle fails the test.

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,14 @@
 namespace pf::test {
 
 bool IsWindows() { return false; }
+
+bool WatchRefusedNow(const std::string& folder) {
+  const int notify = inotify_init1(IN_CLOEXEC);
+  if (notify < 0) return true;
+  const bool refused = inotify_add_watch(notify, folder.c_str(), IN_CREATE) < 0;
+  close(notify);
+  return refused;
+}
 bool UnderWine() { return false; }
 char Separator() { return '/'; }
 

@@ -42,6 +42,8 @@ HANDLE OpenForAttributes(const std::string& path, DWORD access) {
 
 bool IsWindows() { return true; }
 
+bool WatchRefusedNow(const std::string&) { return false; }
+
 bool UnderWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
