@@ -1,7 +1,8 @@
 /* persianfields_desktop: the desktop library's interface (Linux), for file manager extensions.
  *
  * One call answers every column of a row from one look at the file; a second call reads the date
- * a photo was taken, from the photo's own bytes, and is meant for a worker thread. Values come as
+ * a photo was taken, from the photo's own bytes, and a queue reads dates taken on a thread of the
+ * library's own, for a window's event loop that must never wait for a disk. Values come as
  * numbers and UTF-8 text; how they are written (digits, labels) is the caller's.
  *
  * Paths are UTF-8 bytes with their length (no terminator is needed; a zero byte inside is refused).
@@ -29,6 +30,7 @@ extern "C" {
 enum {
   PfDesktopDone = 0,          /* the record is filled */
   PfDesktopNoValue = 1,       /* PfDesktopReadTaken: no date taken (no such tag, or not a photo) */
+  PfDesktopNoAnswer = 2,      /* PfDesktopNextTaken: no answer waits */
   PfDesktopBadArgument = -1,  /* a null pointer, or `size` below the record's first version */
   PfDesktopBadPath = -2,      /* not UTF-8, a zero byte inside, empty, or longer than a path can be */
   PfDesktopNoFile = -3,       /* nothing is found at the path */
@@ -94,6 +96,30 @@ PF_DESKTOP_EXPORT int32_t PfDesktopReadRow(const char* path, uint64_t path_bytes
  * which is never opened), PfDesktopBadArgument, PfDesktopBadPath, PfDesktopNoFile or
  * PfDesktopReadFailed. */
 PF_DESKTOP_EXPORT int32_t PfDesktopReadTaken(const char* path, uint64_t path_bytes, PfDesktopTaken* taken);
+
+/* A queue of dates taken, read in the order asked by one thread of the library's own. The caller
+ * watches the queue's descriptor in its event loop (readable while answers wait) and takes the
+ * answers with PfDesktopNextTaken. One caller thread at a time per queue. */
+typedef struct PfDesktopTakenQueue PfDesktopTakenQueue;
+
+/* A new queue, its thread started; NULL when the system gives no thread or descriptor. */
+PF_DESKTOP_EXPORT PfDesktopTakenQueue* PfDesktopOpenTakenQueue(void);
+/* The descriptor to watch for reading; -1 for NULL. The caller never reads or closes it. */
+PF_DESKTOP_EXPORT int32_t PfDesktopTakenQueueDescriptor(const PfDesktopTakenQueue* queue);
+/* Asks for the date taken of `path`; its answer will carry `ticket`. PfDesktopDone, or (nothing
+ * asked) PfDesktopBadArgument or PfDesktopBadPath. */
+PF_DESKTOP_EXPORT int32_t PfDesktopAskTaken(PfDesktopTakenQueue* queue, const char* path, uint64_t path_bytes,
+                                            uint64_t ticket);
+/* Forgets every ask of `ticket` that is not read yet: it is not read and gets no answer. An answer
+ * already made stays; the caller drops it. PfDesktopDone or PfDesktopBadArgument. */
+PF_DESKTOP_EXPORT int32_t PfDesktopCancelTaken(PfDesktopTakenQueue* queue, uint64_t ticket);
+/* Takes the oldest answer: its ticket into `*ticket` and its result, as PfDesktopReadTaken gives it
+ * (`taken` written only with PfDesktopDone); PfDesktopNoAnswer when none waits (the descriptor is
+ * then no longer readable), PfDesktopBadArgument for a null pointer or too small a record. */
+PF_DESKTOP_EXPORT int32_t PfDesktopNextTaken(PfDesktopTakenQueue* queue, uint64_t* ticket, PfDesktopTaken* taken);
+/* Stops the thread (after the read in hand, if any), drops what is asked and answered, and frees
+ * the queue. NULL is ignored. */
+PF_DESKTOP_EXPORT void PfDesktopCloseTakenQueue(PfDesktopTakenQueue* queue);
 
 #ifdef __cplusplus
 }

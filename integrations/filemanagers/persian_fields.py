@@ -26,8 +26,9 @@ the list view:
 
 One call of the desktop library answers the first six columns of a row, from one look at the
 file; nothing here knows a calendar. The date taken is read from the photo's bytes, so it is read
-off the window's thread: the file managers ask through the asynchronous form of the info
-provider, the other cells are set at once and the date taken when it has been read. Dates and
+off the window's thread, by a thread of the library's own: the file managers ask through the
+asynchronous form of the info provider, the other cells are set at once and the date taken when it
+has been read, so that a folder of photos on a slow disk never holds the window. Dates and
 times are zero padded, so that the list view's text sort is the order of time. When the file
 manager itself is shown in Persian (its own translation catalogue is the Persian one) the labels
 and yes/no are Persian and the digits Persian (۱۴۰۴/۰۱/۰۱ ۰۹:۳۰); otherwise English and Latin
@@ -51,15 +52,14 @@ The library is looked for, first found wins:
 
 The file managers ask for the cells on their main thread, file after file; one Columns object
 serves them with a record made once, and is not meant to be shared between threads. Dates taken
-are read by one worker thread (TakenReader) with a record of its own.
+are read by a thread of the library's own, whose answers the window's event loop takes
+(TakenReader).
 """
 
-import collections
 import ctypes
 import importlib
 import os
 import sys
-import threading
 import typing
 from urllib.parse import unquote_to_bytes
 
@@ -69,6 +69,8 @@ LOG_DOMAIN = "persian-fields"
 
 # The library's records and results (include/persianfields_desktop.h).
 _DONE = 0
+_NO_ANSWER = 2
+_BAD_ARGUMENT = -1
 _NAME_BYTES = 48
 
 
@@ -362,70 +364,80 @@ class Columns:
 
 
 class TakenReader:
-    """Reads dates taken on one worker thread, in the order asked, and hands each text to the
-    asker's `done` through `post`, which runs it on the window's thread (GLib.idle_add in the
-    file managers). A request cancelled before its text is handed over never reaches `done`."""
+    """Dates taken, read by the library's own thread through its queue (PfDesktopOpenTakenQueue):
+    asked on the window's thread, and answered there when the queue's descriptor says an answer
+    waits; `watch(descriptor, answer)` puts the descriptor into the window's event loop
+    (GLib.unix_fd_add_full in the file managers). There is no Python thread: the file managers'
+    bindings keep Python's lock between their calls, so a Python thread would wait for the
+    window's next call into Python, which would wait for it."""
 
-    class Request:
-        __slots__ = ("path", "done", "cancelled")
-
-        def __init__(self, path, done):
-            self.path, self.done, self.cancelled = path, done, False
-
-    def __init__(self, library, persian, post):
+    def __init__(self, library, persian, watch=None):
         self._read_taken = _bound(library, "PfDesktopReadTaken", Taken)
+        self._open = library.PfDesktopOpenTakenQueue
+        self._open.argtypes, self._open.restype = (), ctypes.c_void_p
+        queue_functions = {
+            "PfDesktopTakenQueueDescriptor": (ctypes.c_void_p,),
+            "PfDesktopAskTaken": (ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_uint64),
+            "PfDesktopCancelTaken": (ctypes.c_void_p, ctypes.c_uint64),
+            "PfDesktopNextTaken": (ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint64), ctypes.POINTER(Taken)),
+        }
+        for name, argtypes in queue_functions.items():
+            function = getattr(library, name)
+            function.argtypes, function.restype = argtypes, ctypes.c_int32
+        self._descriptor_of = library.PfDesktopTakenQueueDescriptor
+        self._ask, self._cancel = library.PfDesktopAskTaken, library.PfDesktopCancelTaken
+        self._next = library.PfDesktopNextTaken
         self._texts = Texts(persian)
-        self._post = post
-        self._queue = collections.deque()
-        self._wake = threading.Condition()
-        self._thread = None
+        self._queue = self._open()  # None when the system gives no thread: no dates taken
+        self.descriptor = self._descriptor_of(self._queue) if self._queue else -1
+        self._waiting = {}  # ticket -> done
+        self._last_ticket = 0
+        self._answer_record = Taken()
+        self._ticket = ctypes.c_uint64()
+        if self._queue and watch is not None:
+            watch(self.descriptor, self.answer)
 
-    def text(self, path, taken=None):
-        """The cell of the date taken of the file at `path` (bytes); "" without one."""
-        taken = Taken() if taken is None else taken
+    def text(self, path):
+        """The cell of the date taken of the file at `path` (bytes), read here and now."""
+        taken = self._answer_record
         taken.size = ctypes.sizeof(Taken)
-        if self._read_taken(path, len(path), taken) != _DONE:
-            return ""
+        return self._text_of(taken) if self._read_taken(path, len(path), taken) == _DONE else ""
+
+    def _text_of(self, taken):
         text = self._texts.stamp(taken.year, taken.month, taken.day, taken.hour, taken.minute)
         if taken.has_offset:
             text += self._texts.offset(taken.offset_minutes)
         return text
 
     def request(self, path, done):
-        """Asks for the text of `path`; `done(text)` is posted once it is read."""
-        request = self.Request(path, done)
-        with self._wake:
-            self._queue.append(request)
-            if self._thread is None:
-                self._thread = threading.Thread(target=self._work, name="persian-fields taken", daemon=True)
-                self._thread.start()
-            self._wake.notify()
-        return request
+        """Asks for the date taken of `path` (bytes); `done(text)` is called on the window's thread
+        when it is read. The request's ticket, or None when nothing was asked (a path the library
+        refuses, or no queue): then `done` is never called."""
+        if not self._queue:
+            return None
+        self._last_ticket += 1
+        ticket = self._last_ticket
+        if self._ask(self._queue, path, len(path), ticket) != _DONE:
+            return None
+        self._waiting[ticket] = done
+        return ticket
 
-    def cancel(self, request):
-        """Forgets `request`: unread, it is not read; read, its text is dropped."""
-        request.cancelled = True
+    def cancel(self, ticket):
+        """Forgets the request `ticket`: unread, it is not read; read, its answer is dropped."""
+        if self._waiting.pop(ticket, None) is not None:
+            self._cancel(self._queue, ticket)
 
-    def _work(self):
-        taken = Taken()
+    def answer(self, *unused):
+        """Hands every answer that waits to its request's `done`; True, so that the watch stays."""
+        taken, ticket = self._answer_record, self._ticket
+        taken.size = ctypes.sizeof(Taken)
         while True:
-            with self._wake:
-                while not self._queue:
-                    self._wake.wait()
-                request = self._queue.popleft()
-            if request.cancelled:
-                continue
-            try:
-                text = self.text(request.path, taken)
-            except Exception:  # never out of this thread: an empty cell instead
-                text = ""
-            self._post(self._deliver, request, text)
-
-    @staticmethod
-    def _deliver(request, text):
-        if not request.cancelled:
-            request.done(text)
-        return False  # GLib: once
+            result = self._next(self._queue, ctypes.byref(ticket), taken)
+            if result in (_NO_ANSWER, _BAD_ARGUMENT):
+                return True
+            done = self._waiting.pop(ticket.value, None)
+            if done is not None:
+                done(self._text_of(taken) if result == _DONE else "")
 
 
 def log(message):
@@ -521,7 +533,7 @@ if Host is not None:
             super().__init__()
             self._column_objects = None
             self._reader = None
-            self._pending = []  # (handle, TakenReader.Request) of the requests not yet complete
+            self._pending = []  # (handle, ticket) of the requests not yet complete
             cls = type(self)
             serving = cls._serving() if cls._serving is not None else None
             if serving is None:
@@ -530,7 +542,10 @@ if Host is not None:
             else:
                 self._columns = None  # a second provider of this process: it offers nothing
             if self._columns is not None:
-                self._reader = TakenReader(self._columns.library, self._columns.persian, GLib.idle_add)
+                self._reader = TakenReader(
+                    self._columns.library, self._columns.persian,
+                    lambda descriptor, answer: GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, descriptor,
+                                                                     GLib.IOCondition.IN, answer))
 
         def get_columns(self):
             # Made once and kept: a file manager asks again for every new list view, and Nemo's
@@ -564,17 +579,19 @@ if Host is not None:
             add = file.add_string_attribute
             for attribute, cell in cells.items():
                 add(attribute, cell)
-            if not later:
+            ticket = None
+            if later:
+
+                def done(text):
+                    self._pending[:] = [entry for entry in self._pending if entry[1] != ticket]
+                    add(TAKEN_ATTRIBUTE, text)
+                    complete(provider, handle, closure)
+
+                ticket = self._reader.request(path, done)
+            if ticket is None:
                 add(TAKEN_ATTRIBUTE, "")
                 return Host.OperationResult.COMPLETE
-
-            def done(text):
-                self._pending[:] = [entry for entry in self._pending if entry[1] is not request]
-                add(TAKEN_ATTRIBUTE, text)
-                complete(provider, handle, closure)
-
-            request = self._reader.request(path, done)
-            self._pending.append((handle, request))
+            self._pending.append((handle, ticket))
             return Host.OperationResult.IN_PROGRESS
 
         def cancel_update(self, provider, handle):

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "desktop/row.h"
+#include "desktop/taken_queue.h"
 #include "desktop/twin_answer.h"
 #include "desktop/utf8_path.h"
 #include "persianfields_desktop.h"
@@ -52,6 +53,44 @@ PF_DESKTOP_EXPORT int32_t PfDesktopReadTaken(const char* path, uint64_t path_byt
   if (result != PfDesktopDone) return result;
   Deliver(taken, answer);
   return PfDesktopDone;
+}
+
+PF_DESKTOP_EXPORT PfDesktopTakenQueue* PfDesktopOpenTakenQueue(void) {
+  PfDesktopTakenQueue* queue = pf::desktop::MakeTakenQueue();
+  if (queue != nullptr) pf::desktop::StartTakenQueue(queue);
+  return queue;
+}
+
+PF_DESKTOP_EXPORT int32_t PfDesktopTakenQueueDescriptor(const PfDesktopTakenQueue* queue) {
+  return queue == nullptr ? -1 : pf::platform::SignalDescriptor(queue->signal);
+}
+
+PF_DESKTOP_EXPORT int32_t PfDesktopAskTaken(PfDesktopTakenQueue* queue, const char* path, uint64_t path_bytes,
+                                            uint64_t ticket) {
+  if (queue == nullptr || path == nullptr) return PfDesktopBadArgument;
+  pf::desktop::WidePath wide;
+  if (!pf::desktop::DecodePath(path, path_bytes, &wide)) return PfDesktopBadPath;
+  pf::desktop::AskTaken(queue, std::u16string(wide.units, wide.length), ticket);
+  return PfDesktopDone;
+}
+
+PF_DESKTOP_EXPORT int32_t PfDesktopCancelTaken(PfDesktopTakenQueue* queue, uint64_t ticket) {
+  if (queue == nullptr) return PfDesktopBadArgument;
+  pf::desktop::CancelTaken(queue, ticket);
+  return PfDesktopDone;
+}
+
+PF_DESKTOP_EXPORT int32_t PfDesktopNextTaken(PfDesktopTakenQueue* queue, uint64_t* ticket, PfDesktopTaken* taken) {
+  if (queue == nullptr || ticket == nullptr || !Usable(taken)) return PfDesktopBadArgument;
+  PfDesktopTakenQueue::Answer answer;
+  if (!pf::desktop::NextAnswer(queue, &answer)) return PfDesktopNoAnswer;
+  *ticket = answer.ticket;
+  if (answer.result == PfDesktopDone) Deliver(taken, answer.taken);
+  return answer.result;
+}
+
+PF_DESKTOP_EXPORT void PfDesktopCloseTakenQueue(PfDesktopTakenQueue* queue) {
+  if (queue != nullptr) pf::desktop::CloseTakenQueue(queue);
 }
 
 }  // extern "C"

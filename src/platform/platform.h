@@ -210,6 +210,18 @@ bool ReadAt(File* file, uint64_t offset, void* buffer, size_t size);
 
 void CloseFile(File* file);
 
+// ---- Signals between threads -------------------------------------------------------------------
+
+// A flag that one thread raises and another waits for in its own event loop, through a file
+// descriptor that is readable while the flag is up (Linux only: the desktop library's). Raising
+// and clearing never wait.
+struct Signal;
+Signal* OpenSignal();  // null when the system has none to give
+int SignalDescriptor(const Signal* signal);
+void RaiseSignal(Signal* signal);
+void ClearSignal(Signal* signal);
+void CloseSignal(Signal* signal);
+
 // ---- Memory ------------------------------------------------------------------------------------
 
 // Heap blocks of a call (the comparison's buffers): null when memory is short.

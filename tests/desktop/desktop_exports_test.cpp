@@ -3,11 +3,13 @@
 // input gets its code and leaves the record as it was, no byte is written past a record's size,
 // and the date taken comes from the photo's bytes with its date in the Solar Hijri calendar.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +334,94 @@ TEST(TakenTest, NamedPipeIsNeverOpened) {
   PfDesktopRow row;
   EXPECT_EQ(Row(pipe, &row), PfDesktopDone);
   EXPECT_TRUE(writer.StillWaiting());
+}
+
+// ---- The queue of dates taken ------------------------------------------------------------------
+
+// Waits (in an event loop's place) until the queue's descriptor is readable; false after 30 s.
+bool WaitForAnswers(const PfDesktopTakenQueue* queue) {
+  struct pollfd watched = {PfDesktopTakenQueueDescriptor(queue), POLLIN, 0};
+  return poll(&watched, 1, 30000) == 1;
+}
+
+struct QueueAnswer {
+  uint64_t ticket;
+  int32_t result;
+  int day;
+};
+
+// Every answer until `count` are in, waiting on the descriptor between them.
+std::vector<QueueAnswer> Answers(PfDesktopTakenQueue* queue, size_t count) {
+  std::vector<QueueAnswer> got;
+  while (got.size() < count) {
+    if (!WaitForAnswers(queue)) break;
+    PfDesktopTaken taken{};
+    taken.size = sizeof taken;
+    uint64_t ticket = 0;
+    int32_t result;
+    while ((result = PfDesktopNextTaken(queue, &ticket, &taken)) != PfDesktopNoAnswer)
+      got.push_back({ticket, result, result == PfDesktopDone ? taken.day : 0});
+  }
+  return got;
+}
+
+TEST(TakenQueueTest, AnswersInOrderWithTheirTickets) {
+  TempDir dir;
+  const std::string photo = dir.Join("IMG_0001.JPG"), text = dir.Join("notes.txt");
+  test::WriteFile(photo, JpegTakenAt("2021:07:01 10:00:00"));
+  test::WriteFile(text, "no photo");
+  PfDesktopTakenQueue* queue = PfDesktopOpenTakenQueue();
+  ASSERT_NE(queue, nullptr);
+  EXPECT_EQ(PfDesktopAskTaken(queue, photo.data(), photo.size(), 7), PfDesktopDone);
+  EXPECT_EQ(PfDesktopAskTaken(queue, text.data(), text.size(), 8), PfDesktopDone);
+  EXPECT_EQ(PfDesktopAskTaken(queue, "/\xff", 2, 9), PfDesktopBadPath);  // refused at once, never answered
+  const std::string gone = dir.Join("gone.jpg");
+  EXPECT_EQ(PfDesktopAskTaken(queue, gone.data(), gone.size(), 10), PfDesktopDone);
+  const std::vector<QueueAnswer> got = Answers(queue, 3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ((std::array<uint64_t, 3>{got[0].ticket, got[1].ticket, got[2].ticket}), (std::array<uint64_t, 3>{7, 8, 10}));
+  EXPECT_EQ((std::array<int32_t, 3>{got[0].result, got[1].result, got[2].result}),
+            (std::array<int32_t, 3>{PfDesktopDone, PfDesktopNoValue, PfDesktopNoFile}));
+  EXPECT_EQ(got[0].day, 10);
+  // All taken: the descriptor is quiet and the next call says so.
+  struct pollfd watched = {PfDesktopTakenQueueDescriptor(queue), POLLIN, 0};
+  EXPECT_EQ(poll(&watched, 1, 0), 0);
+  PfDesktopTaken taken{};
+  taken.size = sizeof taken;
+  uint64_t ticket = 0;
+  EXPECT_EQ(PfDesktopNextTaken(queue, &ticket, &taken), PfDesktopNoAnswer);
+  PfDesktopCloseTakenQueue(queue);
+}
+
+// Closed with asks waiting and answers untaken: returns, and frees everything (the sanitizers
+// of tools/test-hardening see a leak).
+TEST(TakenQueueTest, CloseWithAsksWaiting) {
+  TempDir dir;
+  const std::string photo = dir.Join("IMG_0001.JPG");
+  test::WriteFile(photo, JpegTakenAt("2021:07:01 10:00:00"));
+  PfDesktopTakenQueue* queue = PfDesktopOpenTakenQueue();
+  ASSERT_NE(queue, nullptr);
+  for (uint64_t ticket = 0; ticket < 50; ++ticket)
+    ASSERT_EQ(PfDesktopAskTaken(queue, photo.data(), photo.size(), ticket), PfDesktopDone);
+  PfDesktopCloseTakenQueue(queue);
+  PfDesktopCloseTakenQueue(nullptr);
+}
+
+TEST(TakenQueueTest, BadArguments) {
+  PfDesktopTakenQueue* queue = PfDesktopOpenTakenQueue();
+  ASSERT_NE(queue, nullptr);
+  EXPECT_EQ(PfDesktopTakenQueueDescriptor(nullptr), -1);
+  EXPECT_EQ(PfDesktopAskTaken(nullptr, "/a", 2, 1), PfDesktopBadArgument);
+  EXPECT_EQ(PfDesktopAskTaken(queue, nullptr, 2, 1), PfDesktopBadArgument);
+  EXPECT_EQ(PfDesktopAskTaken(queue, std::string("/a\0b", 4).data(), 4, 1), PfDesktopBadPath);
+  EXPECT_EQ(PfDesktopCancelTaken(nullptr, 1), PfDesktopBadArgument);
+  uint64_t ticket = 0;
+  auto small = Filled<PfDesktopTaken>(0x3C, sizeof(PfDesktopTaken) - 1);
+  const auto before = small;
+  EXPECT_EQ(PfDesktopNextTaken(queue, &ticket, &small.record), PfDesktopBadArgument);
+  EXPECT_EQ(std::memcmp(&small, &before, sizeof small), 0);
+  EXPECT_EQ(PfDesktopNextTaken(queue, nullptr, &small.record), PfDesktopBadArgument);
+  PfDesktopCloseTakenQueue(queue);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ import os
 import shutil
 import subprocess
 import sys
+import select
 import tempfile
-import threading
 import unittest
 from urllib.parse import quote
 
@@ -291,8 +291,8 @@ class TakenTest(unittest.TestCase):
 
     def test_text_of_a_date_taken(self):
         # The camera's own time, whatever the zone here; none where the file has no date taken.
-        english = persian_fields.TakenReader(self.library, False, None)
-        persian = persian_fields.TakenReader(self.library, True, None)
+        english = persian_fields.TakenReader(self.library, False)
+        persian = persian_fields.TakenReader(self.library, True)
         self.assertEqual(english.text(self.photo), "1400/04/10 10:00")
         self.assertEqual(persian.text(self.photo), "۱۴۰۰/۰۴/۱۰ ۱۰:۰۰")
         for path in (self.text, os.path.join(self.scratch.name, "gone.jpg").encode(), self.photo + b"\0",
@@ -305,50 +305,37 @@ class TakenTest(unittest.TestCase):
         self.assertEqual([texts.offset(m) for m in (270, -300, 0, -30)], [" +04:30", " -05:00", " +00:00", " -00:30"])
         self.assertEqual(persian_fields.Texts(True).offset(210), " +۰۳:۳۰")
 
-    def test_read_on_the_worker_in_order_and_posted(self):
-        posted, threads, finished = [], [], threading.Event()
-        paths = [self.photo, self.text, self.photo]
+    def wait_and_answer(self, reader):
+        """Waits, as the window's event loop does, until the queue says answers wait; takes them."""
+        readable, _, _ = select.select([reader.descriptor], [], [], 30)
+        self.assertTrue(readable, "no answer in 30 s")
+        reader.answer()
 
-        def post(deliver, request, text):  # as GLib.idle_add: runs on the asker's thread later
-            threads.append(threading.current_thread())
-            posted.append((deliver, request, text))
-            if len(posted) == len(paths):
-                finished.set()
-
-        reader = persian_fields.TakenReader(self.library, False, post)
+    def test_read_by_the_librarys_thread_in_order(self):
+        watched = []
+        reader = persian_fields.TakenReader(self.library, False, lambda fd, answer: watched.append((fd, answer)))
+        self.assertEqual(watched, [(reader.descriptor, reader.answer)])
         got = []
-        for path in paths:
-            reader.request(path, got.append)
-        self.assertTrue(finished.wait(30))
-        self.assertNotIn(threading.current_thread(), threads)
-        for deliver, request, text in posted:
-            deliver(request, text)
+        for path in (self.photo, self.text, self.photo):
+            self.assertIsNotNone(reader.request(path, got.append))
+        self.assertIsNone(reader.request(self.photo + b"\0", got.append))  # refused at once: never done
+        while len(got) < 3:
+            self.wait_and_answer(reader)
         self.assertEqual(got, ["1400/04/10 10:00", "", "1400/04/10 10:00"])
 
     def test_cancelled_requests_never_reach_done(self):
-        posted, gate, finished = [], threading.Event(), threading.Event()
-
-        def post(deliver, request, text):
-            posted.append((deliver, request, text))
-            gate.wait(30)  # the worker waits here until the test has cancelled
-            if len(posted) == 2:
-                finished.set()
-
-        reader = persian_fields.TakenReader(self.library, False, post)
+        reader = persian_fields.TakenReader(self.library, False)
         got = []
         first = reader.request(self.photo, lambda text: got.append(("first", text)))
-        queued = reader.request(self.photo, lambda text: got.append(("queued", text)))
+        second = reader.request(self.photo, lambda text: got.append(("second", text)))
         last = reader.request(self.photo, lambda text: got.append(("last", text)))
-        while not posted:
-            time.sleep(0.01)
-        reader.cancel(first)  # read already: its text is dropped
-        reader.cancel(queued)  # not read yet: never read
-        gate.set()
-        self.assertTrue(finished.wait(30))
-        self.assertEqual([request for _, request, _ in posted], [first, last])
-        for deliver, request, text in posted:
-            deliver(request, text)
+        reader.cancel(first)  # read or not by now: never handed over
+        reader.cancel(second)
+        reader.cancel(second)  # twice: nothing more happens
+        while not got:
+            self.wait_and_answer(reader)
         self.assertEqual(got, [("last", "1400/04/10 10:00")])
+        self.assertNotEqual(len({first, second, last}), 1)
 
 
 class HostLanguageTest(unittest.TestCase):
