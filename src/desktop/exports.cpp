@@ -57,7 +57,10 @@ PF_DESKTOP_EXPORT int32_t PfDesktopReadTaken(const char* path, uint64_t path_byt
 
 PF_DESKTOP_EXPORT PfDesktopTakenQueue* PfDesktopOpenTakenQueue(void) {
   PfDesktopTakenQueue* queue = pf::desktop::MakeTakenQueue();
-  if (queue != nullptr) pf::desktop::StartTakenQueue(queue);
+  if (queue != nullptr && !pf::desktop::StartTakenQueue(queue)) {
+    pf::desktop::CloseTakenQueue(queue);
+    return nullptr;
+  }
   return queue;
 }
 

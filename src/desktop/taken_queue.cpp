@@ -11,7 +11,8 @@ namespace pf::desktop {
 
 namespace {
 
-void Serve(PfDesktopTakenQueue* queue) {
+void Serve(void* context) {
+  auto* queue = static_cast<PfDesktopTakenQueue*>(context);
   std::unique_lock<std::mutex> held(queue->lock);
   for (;;) {
     queue->asked.wait(held, [queue] { return queue->closing || !queue->asks.empty(); });
@@ -40,7 +41,10 @@ PfDesktopTakenQueue* MakeTakenQueue() {
   return queue;
 }
 
-void StartTakenQueue(PfDesktopTakenQueue* queue) { queue->worker = std::thread(Serve, queue); }
+bool StartTakenQueue(PfDesktopTakenQueue* queue) {
+  queue->worker = platform::StartThread(Serve, queue);
+  return queue->worker != nullptr;
+}
 
 void AskTaken(PfDesktopTakenQueue* queue, std::u16string path, uint64_t ticket) {
   {
@@ -72,7 +76,7 @@ void CloseTakenQueue(PfDesktopTakenQueue* queue) {
     queue->closing = true;
   }
   queue->asked.notify_one();
-  if (queue->worker.joinable()) queue->worker.join();
+  platform::JoinThread(queue->worker);
   platform::CloseSignal(queue->signal);
   delete queue;
 }

@@ -7,7 +7,6 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "persianfields_desktop.h"
 #include "platform/platform.h"
@@ -29,15 +28,16 @@ struct PfDesktopTakenQueue {
   std::deque<Answer> answers;  // under `lock`; the signal is up while it holds any
   bool closing = false;        // under `lock`
   pf::platform::Signal* signal = nullptr;
-  std::thread worker;
+  pf::platform::Thread* worker = nullptr;
 };
 
 namespace pf::desktop {
 
 // A queue with its signal, its worker not started yet; null when no signal can be had.
 PfDesktopTakenQueue* MakeTakenQueue();
-// Starts the worker, which reads the oldest ask and answers it, until the queue closes.
-void StartTakenQueue(PfDesktopTakenQueue* queue);
+// Starts the worker, which reads the oldest ask and answers it, until the queue closes; false
+// when no thread can be had.
+bool StartTakenQueue(PfDesktopTakenQueue* queue);
 void AskTaken(PfDesktopTakenQueue* queue, std::u16string path, uint64_t ticket);
 // Drops the unread asks of `ticket`.
 void CancelTaken(PfDesktopTakenQueue* queue, uint64_t ticket);

@@ -210,7 +210,14 @@ bool ReadAt(File* file, uint64_t offset, void* buffer, size_t size);
 
 void CloseFile(File* file);
 
-// ---- Signals between threads -------------------------------------------------------------------
+// ---- Threads and signals between them ----------------------------------------------------------
+
+// A thread that runs `run(context)` (Linux only: the desktop library's). Null when the system
+// gives none.
+struct Thread;
+Thread* StartThread(void (*run)(void*), void* context);
+// Waits until the thread's `run` returns, and frees it.
+void JoinThread(Thread* thread);
 
 // A flag that one thread raises and another waits for in its own event loop, through a file
 // descriptor that is readable while the flag is up (Linux only: the desktop library's). Raising

@@ -23,7 +23,7 @@ TEST(TakenQueueInsideTest, CancelledAsksAreNeverAnswered) {
   for (const uint64_t ticket : {1, 2, 3, 2, 1}) AskTaken(queue, path, ticket);
   CancelTaken(queue, 2);
   CancelTaken(queue, 9);  // none asked: nothing happens
-  StartTakenQueue(queue);
+  ASSERT_TRUE(StartTakenQueue(queue));
 
   std::vector<uint64_t> answered;
   while (answered.size() < 3) {

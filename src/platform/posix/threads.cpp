@@ -1,4 +1,6 @@
-// Signals between threads on Linux: an eventfd, non-blocking, whose counter is the flag.
+// Threads and signals between them on Linux: pthreads, and an eventfd, non-blocking, whose counter
+// is the flag.
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -41,6 +43,38 @@ void CloseSignal(Signal* signal) {
   if (signal == nullptr) return;
   close(signal->fd);
   delete signal;
+}
+
+struct Thread {
+  pthread_t id;
+  void (*run)(void*);
+  void* context;
+};
+
+namespace {
+
+void* RunThread(void* thread) {
+  auto* self = static_cast<Thread*>(thread);
+  self->run(self->context);
+  return nullptr;
+}
+
+}  // namespace
+
+Thread* StartThread(void (*run)(void*), void* context) {
+  auto* thread = new (std::nothrow) Thread{pthread_t{}, run, context};
+  if (thread == nullptr) return nullptr;
+  if (pthread_create(&thread->id, nullptr, RunThread, thread) != 0) {
+    delete thread;
+    return nullptr;
+  }
+  return thread;
+}
+
+void JoinThread(Thread* thread) {
+  if (thread == nullptr) return;
+  pthread_join(thread->id, nullptr);
+  delete thread;
 }
 
 }  // namespace pf::platform
