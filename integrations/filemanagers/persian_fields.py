@@ -533,7 +533,7 @@ if Host is not None:
             super().__init__()
             self._column_objects = None
             self._reader = None
-            self._pending = []  # (handle, ticket) of the requests not yet complete
+            self._pending = {}  # ticket -> handle, of the requests not yet complete
             cls = type(self)
             serving = cls._serving() if cls._serving is not None else None
             if serving is None:
@@ -583,7 +583,7 @@ if Host is not None:
             if later:
 
                 def done(text):
-                    self._pending[:] = [entry for entry in self._pending if entry[1] != ticket]
+                    self._pending.pop(ticket, None)
                     add(TAKEN_ATTRIBUTE, text)
                     complete(provider, handle, closure)
 
@@ -591,16 +591,13 @@ if Host is not None:
             if ticket is None:
                 add(TAKEN_ATTRIBUTE, "")
                 return Host.OperationResult.COMPLETE
-            self._pending.append((handle, ticket))
+            self._pending[ticket] = handle
             return Host.OperationResult.IN_PROGRESS
 
         def cancel_update(self, provider, handle):
             """The file manager no longer waits for `handle`: its date is not read, or not set,
             and it is never completed."""
-            kept = []
-            for entry in self._pending:
-                if entry[0] is handle or entry[0] == handle:
-                    self._reader.cancel(entry[1])
-                else:
-                    kept.append(entry)
-            self._pending[:] = kept
+            for ticket, pending in list(self._pending.items()):
+                if pending is handle or pending == handle:
+                    del self._pending[ticket]
+                    self._reader.cancel(ticket)
