@@ -152,14 +152,14 @@ _PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 # The names of files whose date taken is read without asking what they hold: the photo formats
 # the reader knows, in any letter case. A file of another name is read when the file manager
 # takes it for an image (its MIME type); the reader itself goes by what the bytes are.
-PHOTO_EXTENSIONS = frozenset((".jpg", ".jpeg", ".jpe", ".heic", ".heif", ".hif", ".cr2", ".cr3", ".nef", ".arw",
-                              ".dng", ".orf", ".rw2", ".raf", ".pef", ".tif", ".tiff"))
+PHOTO_EXTENSIONS = frozenset((b".jpg", b".jpeg", b".jpe", b".heic", b".heif", b".hif", b".cr2", b".cr3", b".nef",
+                              b".arw", b".dng", b".orf", b".rw2", b".raf", b".pef", b".tif", b".tiff"))
 
 
 def may_have_date_taken(path, mime_type=None):
     """Whether the date taken of the file at `path` (bytes) is worth reading."""
-    extension = os.path.splitext(path)[1].lower()
-    if extension.decode("ascii", "replace") in PHOTO_EXTENSIONS:
+    dot = path.rfind(b".")
+    if dot > path.rfind(b"/") and path[dot:].lower() in PHOTO_EXTENSIONS:
         return True
     return bool(mime_type) and mime_type.startswith("image/")
 
@@ -304,6 +304,8 @@ def path_of_uri(uri):
     """The path (bytes) of a local file:/// URI, else None."""
     if not uri.startswith("file:///"):
         return None
+    if "%" not in uri:  # nothing escaped: the URI's own text (ASCII, as URIs are)
+        return uri[7:].encode("utf-8", "surrogateescape")
     return unquote_to_bytes(uri[7:])
 
 
@@ -519,9 +521,11 @@ if Host is not None:
 
     from gi.repository import GLib, GObject
 
+    COMPLETE, IN_PROGRESS = Host.OperationResult.COMPLETE, Host.OperationResult.IN_PROGRESS
+
     def complete(provider, handle, closure):
         """Tells the file manager that the cells of the request `handle` are all set."""
-        Host.info_provider_update_complete_invoke(closure, provider, handle, Host.OperationResult.COMPLETE)
+        Host.info_provider_update_complete_invoke(closure, provider, handle, COMPLETE)
 
     class PersianColumnsProvider(GObject.GObject, Host.ColumnProvider, Host.InfoProvider):
         """The file manager's side: the columns, and the cells of each file it lists."""
@@ -564,7 +568,7 @@ if Host is not None:
             thread and set when read, and the request completes then."""
             columns = self._columns
             if columns is None:
-                return Host.OperationResult.COMPLETE
+                return COMPLETE
             try:
                 path = path_of_uri(file.get_uri())
                 cells = columns.empty_row() if path is None else columns.cells(path)
@@ -590,9 +594,9 @@ if Host is not None:
                 ticket = self._reader.request(path, done)
             if ticket is None:
                 add(TAKEN_ATTRIBUTE, "")
-                return Host.OperationResult.COMPLETE
+                return COMPLETE
             self._pending[ticket] = handle
-            return Host.OperationResult.IN_PROGRESS
+            return IN_PROGRESS
 
         def cancel_update(self, provider, handle):
             """The file manager no longer waits for `handle`: its date is not read, or not set,

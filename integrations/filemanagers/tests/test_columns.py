@@ -262,6 +262,22 @@ class RowRecordTest(unittest.TestCase):
                 self.assertEqual(columns.cells("/any"), columns.empty_row())
 
 
+class UriTest(unittest.TestCase):
+    def test_path_of_a_uri(self):
+        cases = [
+            ("file:///tmp/a.txt", b"/tmp/a.txt"),  # nothing escaped: taken as it is
+            ("file:///tmp/a%20b.txt", b"/tmp/a b.txt"),
+            ("file:///tmp/%D8%B9%DA%A9%D8%B3.jpg", "/tmp/عکس.jpg".encode()),
+            ("file:///tmp/%FF.txt", b"/tmp/\xff.txt"),  # no UTF-8: the library refuses it
+            ("file://host/tmp/a.txt", None),
+            ("sftp://host/tmp/a.txt", None),
+            ("trash:///a.txt", None),
+        ]
+        for uri, path in cases:
+            with self.subTest(uri):
+                self.assertEqual(persian_fields.path_of_uri(uri), path)
+
+
 class PhotoNameTest(unittest.TestCase):
     def test_which_files_are_read_for_a_date_taken(self):
         cases = [
