@@ -482,7 +482,8 @@ def shared_columns(domain=None):
 # name runs again, as a module of its own. Two guards, one for each case:
 #   - the provider's GType name is the same in every copy, and the type system is one per
 #     process: a copy that finds it registered defines no provider class at all;
-#   - of the providers made from the one class, the first serves and the others offer nothing.
+#   - of the providers made from the one class, the first offers the columns and the last made
+#     fills the cells; the others offer nothing.
 PROVIDER_TYPE_NAME = "PersianFieldsColumnProvider"
 
 
@@ -531,7 +532,8 @@ if Host is not None:
         """The file manager's side: the columns, and the cells of each file it lists."""
 
         __gtype_name__ = PROVIDER_TYPE_NAME
-        _serving = None  # a weak reference to the provider that serves the process
+        _serving = None  # a weak reference to the provider that offers the columns
+        _informing = None  # a weak reference to the provider that fills the cells
 
         def __init__(self):
             super().__init__()
@@ -544,12 +546,23 @@ if Host is not None:
                 cls._serving = weakref.ref(self)
                 self._columns = shared_columns(HOST_DOMAIN)
             else:
-                self._columns = None  # a second provider of this process: it offers nothing
-            if self._columns is not None:
+                self._columns = None  # a second provider of this process: it offers no columns
+            # The cells come from the provider made last, which the file managers ask last: GNOME
+            # Files was seen to drop the cells of a file whose provider completed later (the
+            # date taken) while another provider was still to be asked for that file.
+            cls._informing = weakref.ref(self)
+
+        def _informs(self):
+            informing = type(self)._informing
+            return informing is not None and informing() is self
+
+        def _taken_reader(self, columns):
+            if self._reader is None:
                 self._reader = TakenReader(
-                    self._columns.library, self._columns.persian,
+                    columns.library, columns.persian,
                     lambda descriptor, answer: GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, descriptor,
                                                                      GLib.IOCondition.IN, answer))
+            return self._reader
 
         def get_columns(self):
             # Made once and kept: a file manager asks again for every new list view, and Nemo's
@@ -566,8 +579,8 @@ if Host is not None:
         def update_file_info_full(self, provider, handle, closure, file):
             """Sets the row's cells at once; the date taken of a photo is read on the worker
             thread and set when read, and the request completes then."""
-            columns = self._columns
-            if columns is None:
+            columns = _shared[0] if _shared else None
+            if columns is None or not self._informs():
                 return COMPLETE
             try:
                 path = path_of_uri(file.get_uri())
@@ -591,7 +604,7 @@ if Host is not None:
                     add(TAKEN_ATTRIBUTE, text)
                     complete(provider, handle, closure)
 
-                ticket = self._reader.request(path, done)
+                ticket = self._taken_reader(columns).request(path, done)
             if ticket is None:
                 add(TAKEN_ATTRIBUTE, "")
                 return COMPLETE

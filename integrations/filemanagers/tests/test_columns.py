@@ -635,8 +635,8 @@ class ProviderTest(unittest.TestCase):
                     report = self.load(program, namespace, places)
                     self.assertEqual(report["providers"], providers)
                     self.assertEqual(len(report["columns"]), 7)
-                    # Only the first provider fills the cells: each attribute is set once.
-                    self.assertEqual([len(cells) for cells in report["cells"]], [7] + [0] * (providers - 1))
+                    # Only the provider made last fills the cells: each attribute is set once.
+                    self.assertEqual([len(cells) for cells in report["cells"]], [0] * (providers - 1) + [7])
 
     @unittest.skipUnless("Nautilus" in BINDINGS, "GNOME Files' binding (python3-nautilus) is not installed")
     def test_no_provider_in_another_program(self):
