@@ -482,8 +482,8 @@ def shared_columns(domain=None):
 # name runs again, as a module of its own. Two guards, one for each case:
 #   - the provider's GType name is the same in every copy, and the type system is one per
 #     process: a copy that finds it registered defines no provider class at all;
-#   - of the providers made from the one class, the first offers the columns and the last made
-#     fills the cells; the others offer nothing.
+#   - of the providers made from the one class, the first offers the columns; for each file the
+#     first asked sets the row and the last asked the date taken (see _turn).
 PROVIDER_TYPE_NAME = "PersianFieldsColumnProvider"
 
 
@@ -533,7 +533,8 @@ if Host is not None:
 
         __gtype_name__ = PROVIDER_TYPE_NAME
         _serving = None  # a weak reference to the provider that offers the columns
-        _informing = None  # a weak reference to the provider that fills the cells
+        _made = 0  # providers made from this class
+        _asked = {}  # URI -> the providers asked for that file in the round under way
 
         def __init__(self):
             super().__init__()
@@ -541,20 +542,32 @@ if Host is not None:
             self._reader = None
             self._pending = {}  # ticket -> handle, of the requests not yet complete
             cls = type(self)
+            cls._made += 1
             serving = cls._serving() if cls._serving is not None else None
             if serving is None:
                 cls._serving = weakref.ref(self)
                 self._columns = shared_columns(HOST_DOMAIN)
             else:
                 self._columns = None  # a second provider of this process: it offers no columns
-            # The cells come from the provider made last, which the file managers ask last: GNOME
-            # Files was seen to drop the cells of a file whose provider completed later (the
-            # date taken) while another provider was still to be asked for that file.
-            cls._informing = weakref.ref(self)
 
-        def _informs(self):
-            informing = type(self)._informing
-            return informing is not None and informing() is self
+        @classmethod
+        def _turn(cls, provider, uri):
+            """(first, last): whether `provider` is the first and whether it is the last of the
+            providers of this class asked for the file at `uri` in this round. The file managers
+            ask every provider for each file, one after another, and keep the cells of a file only
+            when the provider that completes later is the last one asked (GNOME Files asks in
+            the order the providers were made, Caja in the reverse): so the first sets the row,
+            the last reads the date taken. A provider asked again starts a new round."""
+            asked = cls._asked.get(uri)
+            if asked is None or provider in asked:
+                if len(cls._asked) >= 4096:  # rounds the file manager gave up: forgotten
+                    cls._asked.clear()
+                asked = cls._asked[uri] = set()
+            asked.add(provider)
+            first, last = len(asked) == 1, len(asked) >= cls._made
+            if last:
+                del cls._asked[uri]
+            return first, last
 
         def _taken_reader(self, columns):
             if self._reader is None:
@@ -577,25 +590,31 @@ if Host is not None:
             return list(self._column_objects)
 
         def update_file_info_full(self, provider, handle, closure, file):
-            """Sets the row's cells at once; the date taken of a photo is read on the worker
+            """Sets the row's cells at once; the date taken of a photo is read by the library's
             thread and set when read, and the request completes then."""
             columns = _shared[0] if _shared else None
-            if columns is None or not self._informs():
+            if columns is None:
                 return COMPLETE
             try:
-                path = path_of_uri(file.get_uri())
-                cells = columns.empty_row() if path is None else columns.cells(path)
+                uri = file.get_uri()
+                path = path_of_uri(uri)
+                first, last = self._turn(self, uri)
+                if first:
+                    for attribute, cell in (columns.empty_row() if path is None else columns.cells(path)).items():
+                        file.add_string_attribute(attribute, cell)
             except Exception:  # never into the file manager's log: an empty row instead
-                path, cells = None, columns.empty_row()
+                for attribute in columns.attributes:
+                    file.add_string_attribute(attribute, "")
+                return COMPLETE
+            if not last:
+                return COMPLETE
+            add = file.add_string_attribute
             later = False
             if path is not None:
                 try:
                     later = may_have_date_taken(path, file.get_mime_type())
                 except Exception:
                     later = may_have_date_taken(path)
-            add = file.add_string_attribute
-            for attribute, cell in cells.items():
-                add(attribute, cell)
             ticket = None
             if later:
 

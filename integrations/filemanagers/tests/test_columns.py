@@ -635,8 +635,12 @@ class ProviderTest(unittest.TestCase):
                     report = self.load(program, namespace, places)
                     self.assertEqual(report["providers"], providers)
                     self.assertEqual(len(report["columns"]), 7)
-                    # Only the provider made last fills the cells: each attribute is set once.
-                    self.assertEqual([len(cells) for cells in report["cells"]], [0] * (providers - 1) + [7])
+                    # Each attribute is set once: the row by the first provider asked, the date
+                    # taken by the last.
+                    self.assertEqual(sum(len(cells) for cells in report["cells"]), 7)
+                    self.assertEqual(set().union(*report["cells"]), set(ENGLISH_NAMES))
+                    if providers > 1:
+                        self.assertEqual(list(report["cells"][-1]), ["persian_taken"])
 
     @unittest.skipUnless("Nautilus" in BINDINGS, "GNOME Files' binding (python3-nautilus) is not installed")
     def test_no_provider_in_another_program(self):
