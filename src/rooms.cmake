@@ -4,15 +4,16 @@
 # file may include from its own room and from every room that its room reaches here). Rooms point
 # down only, so what a room reaches lies below it.
 #
-# Besides the library's rooms under src/, two more: `interface`, the exported C header
-# (include/persianfields.h), and `host`, the console host and its kit (tools/host/), which reaches
-# the plug-in only through the exports: it checks typed dates with the calendar, and reads the
-# plug-in's version and the device-name rule with windows/.
+# Besides the library's rooms under src/, two more: `interface`, the exported C headers
+# (include/persianfields.h of the plug-in, include/persianfields_desktop.h of the desktop
+# library), and `host`, the console host and its kit (tools/host/), which reaches the plug-in only
+# through the exports: it checks typed dates with the calendar, and reads the plug-in's version and
+# the device-name rule with windows/.
 #
 # Both read it with include(), the build at configure time and the check in script mode
 # (cmake -P): nothing here may need a project.
 
-set(PF_ROOMS calendar windows taken platform fields compare plugin)
+set(PF_ROOMS calendar windows taken platform fields compare plugin desktop)
 
 set(PF_ROOM_USES_calendar)
 set(PF_ROOM_USES_windows)
@@ -21,6 +22,7 @@ set(PF_ROOM_USES_platform  windows calendar)
 set(PF_ROOM_USES_fields    platform calendar interface)
 set(PF_ROOM_USES_compare   platform interface)
 set(PF_ROOM_USES_plugin    fields compare)
+set(PF_ROOM_USES_desktop   fields taken platform calendar interface)
 set(PF_ROOM_USES_host      calendar windows interface)
 
 # pf_room_uses(TARGET ROOM): gives TARGET what ROOM uses, publicly: the targets of the rooms and

@@ -1,5 +1,5 @@
 """Persian columns for GNOME Files, Nemo and Caja: Solar Hijri dates, Persian month and weekday
-names and "JPG+RAW present", from the persian-fields library.
+names, "JPG+RAW present" and the date a photo was taken, from the persian-fields desktop library.
 
 The three file managers take Python extensions through bindings of one design: GNOME Files
 through python3-nautilus (the Nautilus 4.0 API, or 3.0 where that is what the system has), Nemo
@@ -11,22 +11,28 @@ folders, for instance:
   Caja         ~/.local/share/caja-python/extensions/      /usr/share/caja-python/extensions/
 
 This one file serves all three: it takes the binding of the program it is loaded into, by the
-program's name (GLib.get_prgname(): org.gnome.Nautilus, nemo, caja). It offers six columns to
+program's name (GLib.get_prgname(): org.gnome.Nautilus, nemo, caja). It offers seven columns to
 the list view:
 
   persian_write      last write, Solar Hijri date and local time: 1404/01/01 09:30
-  persian_creation   creation, the same way
+  persian_creation   creation, the same way (on Linux the day the file was made on its disk)
   persian_access     last access, the same way
-  persian_month      the Persian name of the month of the creation date
-  persian_weekday    the Persian name of the weekday of the creation date
+  persian_month      the Persian name of the month of the last-write date
+  persian_weekday    the Persian name of the weekday of the last-write date
   persian_raw        whether a JPEG has a camera raw file beside it, or the reverse
+  persian_taken      the date a photo was taken, as its camera wrote it, the date in the Solar
+                     Hijri calendar: 1400/04/10 10:00, with the camera's offset from UTC where
+                     the photo says it (1400/04/10 10:00 +04:30)
 
-Every value comes from the library's exports, exactly as a file manager that loads content
-plug-ins gets it; nothing here knows a calendar. Dates and times are zero padded, so that the
-list view's text sort is the order of time. When the file manager itself is shown in Persian
-(its own translation catalogue is the Persian one) the labels and yes/no are Persian and the
-digits Persian (۱۴۰۴/۰۱/۰۱ ۰۹:۳۰); otherwise English and Latin digits. Tuesday is written as
-Persian writes it, with a zero-width non-joiner between its two words.
+One call of the desktop library answers the first six columns of a row, from one look at the
+file; nothing here knows a calendar. The date taken is read from the photo's bytes, so it is read
+off the window's thread, by a thread of the library's own: the file managers ask through the
+asynchronous form of the info provider, the other cells are set at once and the date taken when it
+has been read, so that a folder of photos on a slow disk never holds the window. Dates and
+times are zero padded, so that the list view's text sort is the order of time. When the file
+manager itself is shown in Persian (its own translation catalogue is the Persian one) the labels
+and yes/no are Persian and the digits Persian (۱۴۰۴/۰۱/۰۱ ۰۹:۳۰); otherwise English and Latin
+digits. Tuesday is written as Persian writes it, with a zero-width non-joiner between its words.
 
 A file the library cannot answer for (a location that is not a local file, a name that is not
 valid UTF-8 or holds a zero, a file that is gone) gets empty cells. Without the library the module
@@ -37,105 +43,126 @@ finds (one from the package and one unpacked into ~/.local, say): see "One provi
 below.
 
 The library is looked for, first found wins:
-  1. the file that PERSIAN_FIELDS_LIBRARY names (a name without a folder is taken in the working
-     folder);
-  2. /usr/lib/persian-fields/libpersianfields.so (the Debian package);
-  3. ~/.local/lib/persian-fields/libpersianfields.so (the Linux archive unpacked into ~/.local);
-  4. libpersianfields.so beside this module.
+  1. the file that PERSIAN_FIELDS_DESKTOP_LIBRARY names (a name without a folder is taken in the
+     working folder);
+  2. /usr/lib/persian-fields/libpersianfields-desktop.so.1 (the Debian package);
+  3. ~/.local/lib/persian-fields/libpersianfields-desktop.so.1 (the Linux archive unpacked into
+     ~/.local);
+  4. libpersianfields-desktop.so.1 beside this module.
 
 The file managers ask for the cells on their main thread, file after file; one Columns object
-serves them with a buffer made once. It is not meant to be shared between threads.
+serves them with a record made once, and is not meant to be shared between threads. Dates taken
+are read by a thread of the library's own, whose answers the window's event loop takes
+(TakenReader).
 """
 
 import ctypes
 import importlib
 import os
-import struct
 import sys
+import typing
 from urllib.parse import unquote_to_bytes
 
-LIBRARY_VARIABLE = "PERSIAN_FIELDS_LIBRARY"
-LIBRARY_FILE = "libpersianfields.so"
+LIBRARY_VARIABLE = "PERSIAN_FIELDS_DESKTOP_LIBRARY"
+LIBRARY_FILE = "libpersianfields-desktop.so.1"
 LOG_DOMAIN = "persian-fields"
 
-# Codes of the plug-in interface (include/persianfields.h).
-_NO_MORE_FIELDS = 0
-_DATE = 4
-_TIME = 5
-_BOOLEAN = 6
-_STRING = 8
-_WIDE_STRING = 11
-_LAST_FIELD_INDEX = 1000  # a catalogue longer than this is not one
-
-# One value buffer for every call: a date, a time, a 32-bit yes/no or a name of up to 127 units.
-_CAPACITY = 256
-_THREE_NUMBERS = struct.Struct("<3H")
-_NUMBER32 = struct.Struct("<i")
-
-# The names that "JPG+RAW present" has a value for: a JPEG or a camera raw file, by the extension
-# after the last dot of the path's first 259 units, in ASCII letters of either case. For any other
-# name the library answers "no value" after looking the file up, so the call is not made. A path
-# of 259 units or more is always asked: the library cuts it before it looks for the dot.
-_PHOTO_EXTENSIONS = frozenset((".JPG", ".CAM", ".CCD", ".CR2", ".CRW", ".RAW"))
-_PHOTO_PATH_UNITS = 259
+# The library's records and results (include/persianfields_desktop.h).
+_DONE = 0
+_NO_ANSWER = 2
+_BAD_ARGUMENT = -1
+_NAME_BYTES = 48
 
 
-def may_be_photo(path, units):
-    """Whether "JPG+RAW present" can have a value for `path`, of `units` UTF-16 units. (Every
-    extension that counts has a dot and three letters, so it is one of them exactly when the
-    path's last four characters are.)"""
-    if units >= _PHOTO_PATH_UNITS:
-        return True
-    extension = path[-4:]
-    return extension.isascii() and extension.upper() in _PHOTO_EXTENSIONS
+class Stamp(ctypes.Structure):
+    _fields_ = [("year", ctypes.c_uint16), ("month", ctypes.c_uint16), ("day", ctypes.c_uint16),
+                ("hour", ctypes.c_uint16), ("minute", ctypes.c_uint16), ("second", ctypes.c_uint16),
+                ("weekday", ctypes.c_uint16), ("known", ctypes.c_uint16)]
 
 
-# How often a stamp is read again when it changed between the reads of its date and its time.
-_STAMP_ATTEMPTS = 3
+class Row(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_uint32), ("filled", ctypes.c_uint32),
+                ("last_write", Stamp), ("creation", Stamp), ("last_access", Stamp),
+                ("twin", ctypes.c_int32), ("reserved", ctypes.c_uint32),
+                ("month_name", ctypes.c_char * _NAME_BYTES), ("weekday_name", ctypes.c_char * _NAME_BYTES)]
 
-# The catalogue names of the fields behind the columns, and the type each must declare.
-_FIELDS = {
-    "writedate": _DATE,
-    "writetime": _TIME,
-    "creationdate": _DATE,
-    "creationtime": _TIME,
-    "accessdate": _DATE,
-    "accesstime": _TIME,
-    "Fa, Month": _STRING,
-    "Fa, Day of the Week": _STRING,
-    "JPG+RAW present": _BOOLEAN,
-}
 
-# The columns: attribute (also the column's name in the file managers' settings), the fields it
-# needs, English label and description, Persian label and description.
+class Taken(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_uint32), ("filled", ctypes.c_uint32),
+                ("year", ctypes.c_uint16), ("month", ctypes.c_uint16), ("day", ctypes.c_uint16),
+                ("hour", ctypes.c_uint16), ("minute", ctypes.c_uint16), ("second", ctypes.c_uint16),
+                ("has_offset", ctypes.c_int32), ("offset_minutes", ctypes.c_int32), ("reserved", ctypes.c_uint32)]
+
+
+assert ctypes.sizeof(Stamp) == 16 and ctypes.sizeof(Row) == 160 and ctypes.sizeof(Taken) == 32
+
+
+class Column(typing.NamedTuple):
+    """A column: its attribute (also its name in the file managers' settings), its labels and
+    descriptions, and whether its cell is read off the window's thread."""
+    attribute: str
+    label: str
+    description: str
+    fa_label: str
+    fa_description: str
+    later: bool = False
+
+
+# Every label names the calendar (or what it shows), so that none equals a file manager's own
+# column in either language (Caja's Persian "Date Modified" is «تاریخ تغییر»).
 COLUMNS = (
-    ("persian_write", ("writedate", "writetime"),
-     "Modified (Solar Hijri)", "Date and time of the last change, in the Solar Hijri calendar",
-     "تاریخ تغییر", "تاریخ و ساعت آخرین تغییر، به تقویم هجری شمسی"),
-    ("persian_creation", ("creationdate", "creationtime"),
-     "Created (Solar Hijri)", "Date and time of creation, in the Solar Hijri calendar",
-     "تاریخ ایجاد", "تاریخ و ساعت ایجاد، به تقویم هجری شمسی"),
-    ("persian_access", ("accessdate", "accesstime"),
-     "Accessed (Solar Hijri)", "Date and time of the last access, in the Solar Hijri calendar",
-     "تاریخ دسترسی", "تاریخ و ساعت آخرین دسترسی، به تقویم هجری شمسی"),
-    ("persian_month", ("creationdate", "creationtime", "Fa, Month"),
-     "Month created (Persian)", "The Persian name of the Solar Hijri month of the creation date",
-     "ماه ایجاد", "نام ماه هجری شمسی تاریخ ایجاد"),
-    ("persian_weekday", ("creationdate", "creationtime", "Fa, Day of the Week"),
-     "Weekday created (Persian)", "The Persian name of the weekday of the creation date",
-     "روز ایجاد", "نام روز هفتهٔ تاریخ ایجاد"),
-    ("persian_raw", ("JPG+RAW present",),
-     "JPG+RAW present", "Whether a JPEG photo has a camera raw file of the same name beside it, or the reverse",
-     "JPG+RAW موجود", "آیا کنار عکس JPEG فایل خام دوربین با همان نام هست، یا برعکس"),
+    Column("persian_write", "Modified (Solar Hijri)", "Date and time of the last change, in the Solar Hijri calendar",
+           "تاریخ تغییر (شمسی)", "تاریخ و ساعت آخرین تغییر، به تقویم هجری شمسی"),
+    Column("persian_creation", "Created (Solar Hijri)",
+           "Date and time of creation, in the Solar Hijri calendar; on Linux the day the file was made on this disk",
+           "تاریخ ایجاد (شمسی)", "تاریخ و ساعت ایجاد، به تقویم هجری شمسی؛ در لینوکس روزی که فایل روی این دیسک ساخته شد"),
+    Column("persian_access", "Accessed (Solar Hijri)", "Date and time of the last access, in the Solar Hijri calendar",
+           "تاریخ دسترسی (شمسی)", "تاریخ و ساعت آخرین دسترسی، به تقویم هجری شمسی"),
+    Column("persian_month", "Month modified (Solar Hijri)",
+           "The Persian name of the Solar Hijri month of the last change (the creation date on Linux is the day "
+           "the file was made on this disk)",
+           "ماه تغییر (شمسی)",
+           "نام ماه هجری شمسی تاریخ آخرین تغییر (تاریخ ایجاد در لینوکس روزی است که فایل روی این دیسک ساخته شد)"),
+    Column("persian_weekday", "Weekday modified (Persian)",
+           "The Persian name of the weekday of the last change (the creation date on Linux is the day the file "
+           "was made on this disk)",
+           "روز هفتهٔ تغییر (فارسی)",
+           "نام روز هفتهٔ تاریخ آخرین تغییر (تاریخ ایجاد در لینوکس روزی است که فایل روی این دیسک ساخته شد)"),
+    Column("persian_raw", "JPG+RAW present",
+           "Whether a JPEG photo has a camera raw file of the same name beside it, or the reverse",
+           "JPG+RAW موجود", "آیا کنار عکس JPEG فایل خام دوربین با همان نام هست، یا برعکس"),
+    Column("persian_taken", "Taken (Solar Hijri)",
+           "Date and time the photo was taken, as the camera wrote it, in the Solar Hijri calendar",
+           "تاریخ عکس‌برداری (شمسی)", "تاریخ و ساعت گرفتن عکس، آن‌گونه که دوربین نوشته، به تقویم هجری شمسی",
+           later=True),
 )
+TAKEN_ATTRIBUTE = "persian_taken"
+
+
+class ShownColumn(typing.NamedTuple):
+    """A column as this process shows it: in the language of the file manager."""
+    attribute: str
+    label: str
+    description: str
+
 
 _WORDS = {False: ("yes", "no"), True: ("بله", "خیر")}
 _PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 
-# The interface's names keep a RIGHT-TO-LEFT MARK between the two words of Tuesday (سه‌شنبه), and
-# hosts compare them byte for byte, so the library keeps it. Drawn, it lets the words join
-# («سهشنبه»); Persian writes a ZERO WIDTH NON-JOINER there, and so do the columns.
-_AS_PERSIAN_WRITES = str.maketrans({"\u200f": "\u200c"})
+# The names of files whose date taken is read without asking what they hold: the photo formats
+# the reader knows, in any letter case. A file of another name is read when the file manager
+# takes it for an image (its MIME type); the reader itself goes by what the bytes are.
+PHOTO_EXTENSIONS = frozenset((b".jpg", b".jpeg", b".jpe", b".heic", b".heif", b".hif", b".cr2", b".cr3", b".nef",
+                              b".arw", b".dng", b".orf", b".rw2", b".raf", b".pef", b".tif", b".tiff"))
+
+
+def may_have_date_taken(path, mime_type=None):
+    """Whether the date taken of the file at `path` (bytes) is worth reading."""
+    dot = path.rfind(b".")
+    if dot > path.rfind(b"/") and path[dot:].lower() in PHOTO_EXTENSIONS:
+        return True
+    return bool(mime_type) and mime_type.startswith("image/")
+
 
 # The file managers: the binding's namespace by the program's name, the versions of it that this
 # module can serve (the first one the system has is taken), and the program's gettext domain.
@@ -208,6 +235,8 @@ def host_shows_persian(domain, dgettext=None):
     return catalogue_language(header) == "fa"
 
 
+
+
 def load_library(candidates):
     """The first candidate that loads and exports what the columns call: (library, path), or
     (None, a text saying what was tried)."""
@@ -219,8 +248,8 @@ def load_library(candidates):
             continue
         try:
             library = ctypes.CDLL(path)
-            library.ContentGetSupportedField
-            library.ContentGetValueW
+            library.PfDesktopReadRow
+            library.PfDesktopReadTaken
         except (OSError, AttributeError) as error:
             tried.append("%s (%s)" % (path, error))
             continue
@@ -228,194 +257,189 @@ def load_library(candidates):
     return None, "; ".join(tried)
 
 
-def _read_catalogue(library):
-    """Field name -> (index, declared type), read through ContentGetSupportedField."""
-    get_field = library.ContentGetSupportedField
-    get_field.argtypes = (ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32)
-    get_field.restype = ctypes.c_int32
-    name = ctypes.create_string_buffer(_CAPACITY)
-    units = ctypes.create_string_buffer(_CAPACITY)
-    catalogue = {}
-    for index in range(_LAST_FIELD_INDEX):
-        field_type = get_field(index, name, units, _CAPACITY)
-        if field_type == _NO_MORE_FIELDS:
-            break
-        catalogue.setdefault(name.value.decode("latin-1"), (index, field_type))
-    return catalogue
+def _bound(library, name, record):
+    """The library's function `name`, taking a path (bytes), its length and a `record`."""
+    function = getattr(library, name)
+    function.argtypes = (ctypes.c_char_p, ctypes.c_uint64, ctypes.POINTER(record))
+    function.restype = ctypes.c_int32
+    return function
+
+
+class Texts:
+    """Numbers as the columns write them: zero padded, so that text order is time order, in the
+    digits of the columns. Each text made is kept under its key alone, so a table cannot change a
+    cell."""
+
+    def __init__(self, persian):
+        self.persian = persian
+        self._dates = {}
+        self._clocks = {}
+
+    def digits(self, text):
+        return text.translate(_PERSIAN_DIGITS) if self.persian else text
+
+    def stamp(self, year, month, day, hour, minute):
+        """'YYYY/MM/DD HH:MM'."""
+        date = (year, month, day)
+        text = self._dates.get(date)
+        if text is None:
+            text = self.digits("%04d/%02d/%02d " % date)
+            if len(self._dates) >= 4096:
+                self._dates.clear()
+            self._dates[date] = text
+        clock = self._clocks.get((hour, minute))
+        if clock is None:
+            clock = self.digits("%02d:%02d" % (hour, minute))
+            if len(self._clocks) < 1440:  # a day's minutes, unless the library gives more
+                self._clocks[(hour, minute)] = clock
+        return text + clock
+
+    def offset(self, minutes):
+        """' +HH:MM' of an offset from UTC."""
+        sign = "-" if minutes < 0 else "+"
+        return self.digits(" %s%02d:%02d" % (sign, abs(minutes) // 60, abs(minutes) % 60))
+
+
+def path_of_uri(uri):
+    """The path (bytes) of a local file:/// URI, else None."""
+    if not uri.startswith("file:///"):
+        return None
+    if "%" not in uri:  # nothing escaped: the URI's own text (ASCII, as URIs are)
+        return uri[7:].encode("utf-8", "surrogateescape")
+    return unquote_to_bytes(uri[7:])
 
 
 class Columns:
-    """The cells of the six columns for one file after another, through one loaded library."""
+    """The cells of a row for one file after another, through one loaded library: one call
+    answers every column but the date taken (see TakenReader)."""
 
     def __init__(self, library, persian=False):
-        catalogue = _read_catalogue(library)
-        index = {}
-        for field, declared in _FIELDS.items():
-            entry = catalogue.get(field)
-            if entry is not None and entry[1] == declared:
-                index[field] = entry[0]
         self.persian = persian
-        # The columns whose fields all are in the catalogue, in the order of COLUMNS.
-        self.columns = [(attribute, fa_label if persian else label, fa_text if persian else text)
-                        for attribute, fields, label, text, fa_label, fa_text in COLUMNS
-                        if all(field in index for field in fields)]
-        self.attributes = tuple(column[0] for column in self.columns)
-        shown = set(self.attributes)
-        self._keep = tuple(attribute in shown for attribute, *_ in COLUMNS)
-        self._empty = ("",) * len(self.attributes)
-        self._fields = tuple(index.get(field, -1) for field in _FIELDS)
-        self._yes, self._no = _WORDS[persian]
+        self.columns = [ShownColumn(column.attribute, column.fa_label if persian else column.label,
+                                    column.fa_description if persian else column.description)
+                        for column in COLUMNS]
+        self.attributes = tuple(column.attribute for column in self.columns)
+        self.row_attributes = tuple(column.attribute for column in COLUMNS if not column.later)
+        self._read_row = _bound(library, "PfDesktopReadRow", Row)
+        self._row = Row()
+        self._row.size = ctypes.sizeof(Row)
+        self._texts = Texts(persian)
+        self._twin_words = {1: _WORDS[persian][0], 0: _WORDS[persian][1]}
+        self.library = library
 
-        # The value call with ctypes' own conversions, which cost less than declared argument
-        # types: the path is bytes (a char pointer), the buffer a ctypes array (a pointer), and
-        # every number a small int (a C int, the interface's signed 32 bits).
-        get_value = library.ContentGetValueW
-        get_value.argtypes = None
-        get_value.restype = ctypes.c_int
-        self._get = get_value
-        self._buffer = ctypes.create_string_buffer(_CAPACITY)
-        # Names learned from the library: month number -> month name, and creation date ->
-        # weekday name. See _creation.
-        self._month_names = {}
-        self._weekday_names = {}
-        # Texts made once: date -> "YYYY/MM/DD " and (hour, minute) -> "HH:MM", in the digits
-        # of the columns. Each is the text of its key alone, so a table cannot change a cell.
-        self._date_texts = {}
-        self._time_texts = {}
+    def empty_row(self):
+        """The cells of a row the library cannot answer for: every one empty."""
+        return dict.fromkeys(self.row_attributes, "")
 
     def cells_for_uri(self, uri):
         """The cells of a file named by a URI; empty unless it is a local file:/// URI."""
-        if not uri.startswith("file:///"):
-            return self._empty
-        try:
-            path = unquote_to_bytes(uri[7:]).decode("utf-8")
-        except UnicodeDecodeError:
-            return self._empty
-        return self.cells(path)
+        path = path_of_uri(uri)
+        return self.empty_row() if path is None else self.cells(path)
 
     def cells(self, path):
-        """The cells of the file at `path` (text), in the order of self.attributes."""
-        if "\0" in path:
-            return self._empty
-        try:
-            wide = (path + "\0").encode("utf-16-le")
-        except UnicodeEncodeError:  # a lone surrogate: a name that is not valid UTF-8
-            return self._empty
-        get, buffer = self._get, self._buffer
-        write_date, write_time, creation_date, creation_time, access_date, access_time, _, _, raw_field = self._fields
+        """The cells of the file at `path` (bytes, or text as os.fsencode takes it), by attribute,
+        all but the date taken."""
+        if isinstance(path, str):
+            try:
+                path = os.fsencode(path)
+            except UnicodeEncodeError:
+                return self.empty_row()
+        row = self._row
+        if self._read_row(path, len(path), row) != _DONE:
+            return self.empty_row()
+        stamp = self._stamp
+        write = row.last_write
+        names = write.known != 0
+        return {
+            "persian_write": stamp(write),
+            "persian_creation": stamp(row.creation),
+            "persian_access": stamp(row.last_access),
+            "persian_month": row.month_name.decode("utf-8") if names else "",
+            "persian_weekday": row.weekday_name.decode("utf-8") if names else "",
+            "persian_raw": self._twin_words.get(row.twin, ""),
+        }
 
-        # The last write first: when the library finds no file, every cell is empty. (A field
-        # missing from the catalogue has the index -1, which no call is made for.)
-        write = creation = access = month = weekday = raw = ""
-        if write_date >= 0:
-            if get(wide, write_date, 0, buffer, _CAPACITY, 0) != _DATE:
-                return self._empty
-            write = self._stamp(wide, write_date, write_time, _THREE_NUMBERS.unpack_from(buffer))
-        if creation_date >= 0 and creation_time >= 0 and get(wide, creation_date, 0, buffer, _CAPACITY, 0) == _DATE:
-            creation, month, weekday = self._creation(wide, _THREE_NUMBERS.unpack_from(buffer))
-        if access_date >= 0 and get(wide, access_date, 0, buffer, _CAPACITY, 0) == _DATE:
-            access = self._stamp(wide, access_date, access_time, _THREE_NUMBERS.unpack_from(buffer))
-        if raw_field >= 0 and may_be_photo(path, len(wide) // 2 - 1) and \
-                get(wide, raw_field, 0, buffer, _CAPACITY, 0) == _BOOLEAN:
-            raw = self._yes if _NUMBER32.unpack_from(buffer)[0] else self._no
-
-        cells = (write, creation, access, month, weekday, raw)
-        if len(cells) != len(self.attributes):
-            cells = tuple(cell for cell, keep in zip(cells, self._keep) if keep)
-        return cells
-
-    def _stamp(self, wide, date_field, time_field, date):
-        """'YYYY/MM/DD HH:MM' of one stamp, whose date `date` was just read; empty when its time
-        cannot be had.
-
-        The date and the time come from two calls, and the file may change between them: the
-        date is read again after the time, and the pair is shown only when both dates agree, so
-        that a cell never joins the date of one stamp to the time of another."""
-        if time_field < 0:
+    def _stamp(self, stamp):
+        if stamp.known == 0:
             return ""
-        get, buffer, unpack = self._get, self._buffer, _THREE_NUMBERS.unpack_from
-        for _ in range(_STAMP_ATTEMPTS):
-            if get(wide, time_field, 0, buffer, _CAPACITY, 0) != _TIME:
-                return ""
-            hour, minute, _ = unpack(buffer)
-            if get(wide, date_field, 0, buffer, _CAPACITY, 0) != _DATE:
-                return ""
-            again = unpack(buffer)
-            if again == date:
-                return self._text(date, hour, minute)
-            date = again
-        return ""
-
-    def _creation(self, wide, date):
-        """(stamp, month name, weekday name) of the creation date `date`, just read: the stamp
-        as _stamp makes it, and the names of that same date.
-
-        The month name depends on nothing but the month's number, and the weekday name on
-        nothing but the date, so each is asked once per month or per date and then taken from
-        the learned tables. The names are asked between the first read of the date and the one
-        after the time, and they are shown and learned only when the two agree, like the time:
-        names read while the file was replaced by another with another creation date are
-        neither shown for this file nor kept. So the tables hold only what the library answers
-        for their keys, and they cannot change a cell."""
-        get, buffer, unpack = self._get, self._buffer, _THREE_NUMBERS.unpack_from
-        month_field, weekday_field = self._fields[6], self._fields[7]
-        date_field, time_field = self._fields[2], self._fields[3]
-        for _ in range(_STAMP_ATTEMPTS):
-            month = self._month_names.get(date[1])
-            weekday = self._weekday_names.get(date)
-            asked_month = month is None
-            asked_weekday = weekday is None
-            if asked_month:
-                month = ""
-                if month_field >= 0 and get(wide, month_field, 0, buffer, _CAPACITY, 0) == _WIDE_STRING:
-                    month = _wide_text(buffer.raw)
-            if asked_weekday:
-                weekday = ""
-                if weekday_field >= 0 and get(wide, weekday_field, 0, buffer, _CAPACITY, 0) == _WIDE_STRING:
-                    weekday = _wide_text(buffer.raw).translate(_AS_PERSIAN_WRITES)
-            if get(wide, time_field, 0, buffer, _CAPACITY, 0) != _TIME:
-                return "", "", ""
-            hour, minute, _ = unpack(buffer)
-            if get(wide, date_field, 0, buffer, _CAPACITY, 0) != _DATE:
-                return "", "", ""
-            again = unpack(buffer)
-            if again == date:
-                if asked_month and month:
-                    self._month_names[date[1]] = month
-                if asked_weekday and weekday:
-                    if len(self._weekday_names) >= 4096:
-                        self._weekday_names.clear()
-                    self._weekday_names[date] = weekday
-                return self._text(date, hour, minute), month, weekday
-            date = again
-        return "", "", ""
-
-    def _text(self, date, hour, minute):
-        """'YYYY/MM/DD HH:MM', in the digits of the columns."""
-        day = self._date_texts.get(date)
-        if day is None:
-            day = "%04d/%02d/%02d " % date
-            if self.persian:
-                day = day.translate(_PERSIAN_DIGITS)
-            if len(self._date_texts) >= 4096:
-                self._date_texts.clear()
-            self._date_texts[date] = day
-        clock = self._time_texts.get((hour, minute))
-        if clock is None:
-            clock = "%02d:%02d" % (hour, minute)
-            if self.persian:
-                clock = clock.translate(_PERSIAN_DIGITS)
-            if len(self._time_texts) < 1440:  # a day's minutes, unless the library gives more
-                self._time_texts[(hour, minute)] = clock
-        return day + clock
+        return self._texts.stamp(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute)
 
 
-def _wide_text(raw):
-    """The UTF-16 text before the first zero unit of `raw`."""
-    end = raw.find(b"\0\0")
-    while end >= 0 and end % 2:
-        end = raw.find(b"\0\0", end + 1)
-    return raw[: end if end >= 0 else len(raw) & ~1].decode("utf-16-le", "replace")
+class TakenReader:
+    """Dates taken, read by the library's own thread through its queue (PfDesktopOpenTakenQueue):
+    asked on the window's thread, and answered there when the queue's descriptor says an answer
+    waits; `watch(descriptor, answer)` puts the descriptor into the window's event loop
+    (GLib.unix_fd_add_full in the file managers). There is no Python thread: the file managers'
+    bindings keep Python's lock between their calls, so a Python thread would wait for the
+    window's next call into Python, which would wait for it."""
+
+    def __init__(self, library, persian, watch=None):
+        self._read_taken = _bound(library, "PfDesktopReadTaken", Taken)
+        self._open = library.PfDesktopOpenTakenQueue
+        self._open.argtypes, self._open.restype = (), ctypes.c_void_p
+        queue_functions = {
+            "PfDesktopTakenQueueDescriptor": (ctypes.c_void_p,),
+            "PfDesktopAskTaken": (ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_uint64),
+            "PfDesktopCancelTaken": (ctypes.c_void_p, ctypes.c_uint64),
+            "PfDesktopNextTaken": (ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint64), ctypes.POINTER(Taken)),
+        }
+        for name, argtypes in queue_functions.items():
+            function = getattr(library, name)
+            function.argtypes, function.restype = argtypes, ctypes.c_int32
+        self._descriptor_of = library.PfDesktopTakenQueueDescriptor
+        self._ask, self._cancel = library.PfDesktopAskTaken, library.PfDesktopCancelTaken
+        self._next = library.PfDesktopNextTaken
+        self._texts = Texts(persian)
+        self._queue = self._open()  # None when the system gives no thread: no dates taken
+        self.descriptor = self._descriptor_of(self._queue) if self._queue else -1
+        self._waiting = {}  # ticket -> done
+        self._last_ticket = 0
+        self._answer_record = Taken()
+        self._ticket = ctypes.c_uint64()
+        if self._queue and watch is not None:
+            watch(self.descriptor, self.answer)
+
+    def text(self, path):
+        """The cell of the date taken of the file at `path` (bytes), read here and now."""
+        taken = self._answer_record
+        taken.size = ctypes.sizeof(Taken)
+        return self._text_of(taken) if self._read_taken(path, len(path), taken) == _DONE else ""
+
+    def _text_of(self, taken):
+        text = self._texts.stamp(taken.year, taken.month, taken.day, taken.hour, taken.minute)
+        if taken.has_offset:
+            text += self._texts.offset(taken.offset_minutes)
+        return text
+
+    def request(self, path, done):
+        """Asks for the date taken of `path` (bytes); `done(text)` is called on the window's thread
+        when it is read. The request's ticket, or None when nothing was asked (a path the library
+        refuses, or no queue): then `done` is never called."""
+        if not self._queue:
+            return None
+        self._last_ticket += 1
+        ticket = self._last_ticket
+        if self._ask(self._queue, path, len(path), ticket) != _DONE:
+            return None
+        self._waiting[ticket] = done
+        return ticket
+
+    def cancel(self, ticket):
+        """Forgets the request `ticket`: unread, it is not read; read, its answer is dropped."""
+        if self._waiting.pop(ticket, None) is not None:
+            self._cancel(self._queue, ticket)
+
+    def answer(self, *unused):
+        """Hands every answer that waits to its request's `done`; True, so that the watch stays."""
+        taken, ticket = self._answer_record, self._ticket
+        taken.size = ctypes.sizeof(Taken)
+        while True:
+            result = self._next(self._queue, ctypes.byref(ticket), taken)
+            if result in (_NO_ANSWER, _BAD_ARGUMENT):
+                return True
+            done = self._waiting.pop(ticket.value, None)
+            if done is not None:
+                done(self._text_of(taken) if result == _DONE else "")
 
 
 def log(message):
@@ -429,10 +453,10 @@ def log(message):
 
 
 def open_columns(candidates=None, persian=False, environ=None):
-    """Columns over the first library found, or None after one message in the log."""
+    """Columns over the first desktop library found, or None after one message in the log."""
     library, found = load_library(library_candidates(environ) if candidates is None else candidates)
     if library is None:
-        log("no persian-fields library could be loaded, so there are no Persian columns; tried: "
+        log("no persian-fields desktop library could be loaded, so there are no Persian columns; tried: "
             + found + ". Install the persian-fields package or set " + LIBRARY_VARIABLE + ".")
         return None
     return Columns(library, persian)
@@ -458,7 +482,8 @@ def shared_columns(domain=None):
 # name runs again, as a module of its own. Two guards, one for each case:
 #   - the provider's GType name is the same in every copy, and the type system is one per
 #     process: a copy that finds it registered defines no provider class at all;
-#   - of the providers made from the one class, the first serves and the others offer nothing.
+#   - of the providers made from the one class, the first offers the columns; for each file the
+#     first asked sets the row and the last asked the date taken (see _turn).
 PROVIDER_TYPE_NAME = "PersianFieldsColumnProvider"
 
 
@@ -495,24 +520,62 @@ Host, HOST_DOMAIN = _binding()
 if Host is not None:
     import weakref
 
-    from gi.repository import GObject
+    from gi.repository import GLib, GObject
+
+    COMPLETE, IN_PROGRESS = Host.OperationResult.COMPLETE, Host.OperationResult.IN_PROGRESS
+
+    def complete(provider, handle, closure):
+        """Tells the file manager that the cells of the request `handle` are all set."""
+        Host.info_provider_update_complete_invoke(closure, provider, handle, COMPLETE)
 
     class PersianColumnsProvider(GObject.GObject, Host.ColumnProvider, Host.InfoProvider):
         """The file manager's side: the columns, and the cells of each file it lists."""
 
         __gtype_name__ = PROVIDER_TYPE_NAME
-        _serving = None  # a weak reference to the provider that serves the process
+        _serving = None  # a weak reference to the provider that offers the columns
+        _made = 0  # providers made from this class
+        _asked = {}  # URI -> the providers asked for that file in the round under way
 
         def __init__(self):
             super().__init__()
             self._column_objects = None
+            self._reader = None
+            self._pending = {}  # ticket -> handle, of the requests not yet complete
             cls = type(self)
+            cls._made += 1
             serving = cls._serving() if cls._serving is not None else None
             if serving is None:
                 cls._serving = weakref.ref(self)
                 self._columns = shared_columns(HOST_DOMAIN)
             else:
-                self._columns = None  # a second provider of this process: it offers nothing
+                self._columns = None  # a second provider of this process: it offers no columns
+
+        @classmethod
+        def _turn(cls, provider, uri):
+            """(first, last): whether `provider` is the first and whether it is the last of the
+            providers of this class asked for the file at `uri` in this round. The file managers
+            ask every provider for each file, one after another, and keep the cells of a file only
+            when the provider that completes later is the last one asked (GNOME Files asks in
+            the order the providers were made, Caja in the reverse): so the first sets the row,
+            the last reads the date taken. A provider asked again starts a new round."""
+            asked = cls._asked.get(uri)
+            if asked is None or provider in asked:
+                if len(cls._asked) >= 4096:  # rounds the file manager gave up: forgotten
+                    cls._asked.clear()
+                asked = cls._asked[uri] = set()
+            asked.add(provider)
+            first, last = len(asked) == 1, len(asked) >= cls._made
+            if last:
+                del cls._asked[uri]
+            return first, last
+
+        def _taken_reader(self, columns):
+            if self._reader is None:
+                self._reader = TakenReader(
+                    columns.library, columns.persian,
+                    lambda descriptor, answer: GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, descriptor,
+                                                                     GLib.IOCondition.IN, answer))
+            return self._reader
 
         def get_columns(self):
             # Made once and kept: a file manager asks again for every new list view, and Nemo's
@@ -521,18 +584,56 @@ if Host is not None:
                 return []
             if self._column_objects is None:
                 self._column_objects = [
-                    Host.Column(name=attribute, attribute=attribute, label=label, description=text)
-                    for attribute, label, text in self._columns.columns]
+                    Host.Column(name=column.attribute, attribute=column.attribute, label=column.label,
+                                description=column.description)
+                    for column in self._columns.columns]
             return list(self._column_objects)
 
-        def update_file_info(self, file):
-            columns = self._columns
+        def update_file_info_full(self, provider, handle, closure, file):
+            """Sets the row's cells at once; the date taken of a photo is read by the library's
+            thread and set when read, and the request completes then."""
+            columns = _shared[0] if _shared else None
             if columns is None:
-                return
+                return COMPLETE
             try:
-                cells = columns.cells_for_uri(file.get_uri())
+                uri = file.get_uri()
+                path = path_of_uri(uri)
+                first, last = self._turn(self, uri)
+                if first:
+                    for attribute, cell in (columns.empty_row() if path is None else columns.cells(path)).items():
+                        file.add_string_attribute(attribute, cell)
             except Exception:  # never into the file manager's log: an empty row instead
-                cells = columns._empty
+                for attribute in columns.attributes:
+                    file.add_string_attribute(attribute, "")
+                return COMPLETE
+            if not last:
+                return COMPLETE
             add = file.add_string_attribute
-            for attribute, cell in zip(columns.attributes, cells):
-                add(attribute, cell)
+            later = False
+            if path is not None:
+                try:
+                    later = may_have_date_taken(path, file.get_mime_type())
+                except Exception:
+                    later = may_have_date_taken(path)
+            ticket = None
+            if later:
+
+                def done(text):
+                    self._pending.pop(ticket, None)
+                    add(TAKEN_ATTRIBUTE, text)
+                    complete(provider, handle, closure)
+
+                ticket = self._taken_reader(columns).request(path, done)
+            if ticket is None:
+                add(TAKEN_ATTRIBUTE, "")
+                return COMPLETE
+            self._pending[ticket] = handle
+            return IN_PROGRESS
+
+        def cancel_update(self, provider, handle):
+            """The file manager no longer waits for `handle`: its date is not read, or not set,
+            and it is never completed."""
+            for ticket, pending in list(self._pending.items()):
+                if pending is handle or pending == handle:
+                    del self._pending[ticket]
+                    self._reader.cancel(ticket)

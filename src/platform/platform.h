@@ -199,7 +199,35 @@ ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count);
 // the wait itself failed.
 bool WaitForBytes(File* file, uint32_t milliseconds);
 
+// Opens an existing regular file to read it at any offset (Linux only: the desktop library's).
+// Anything else (a folder, a named pipe, a socket, a device) gives null and is never opened.
+File* OpenForReadAt(const char16_t* path);
+// The size of a file opened by OpenForReadAt, as it was when opened.
+uint64_t OpenedSize(const File* file);
+// Reads exactly `size` bytes at `offset`; false when they cannot all be read (the end of the file
+// comes first, or an error). Waits for the disk.
+bool ReadAt(File* file, uint64_t offset, void* buffer, size_t size);
+
 void CloseFile(File* file);
+
+// ---- Threads and signals between them ----------------------------------------------------------
+
+// A thread that runs `run(context)` (Linux only: the desktop library's). Null when the system
+// gives none.
+struct Thread;
+Thread* StartThread(void (*run)(void*), void* context);
+// Waits until the thread's `run` returns, and frees it.
+void JoinThread(Thread* thread);
+
+// A flag that one thread raises and another waits for in its own event loop, through a file
+// descriptor that is readable while the flag is up (Linux only: the desktop library's). Raising
+// and clearing never wait.
+struct Signal;
+Signal* OpenSignal();  // null when the system has none to give
+int SignalDescriptor(const Signal* signal);
+void RaiseSignal(Signal* signal);
+void ClearSignal(Signal* signal);
+void CloseSignal(Signal* signal);
 
 // ---- Memory ------------------------------------------------------------------------------------
 

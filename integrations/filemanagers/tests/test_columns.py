@@ -1,20 +1,21 @@
-"""The file manager extension's columns against the real library and real files, and its
+"""The file manager extension's columns against the real desktop library and real files, and its
 provider as each file manager's binding loads it.
 
-  PERSIAN_FIELDS_LIBRARY=build/linux-release/bin/libpersianfields.so \
+  PERSIAN_FIELDS_DESKTOP_LIBRARY=build/linux-release/bin/libpersianfields-desktop.so.1 \
       /usr/bin/python3 -m unittest discover -s integrations/filemanagers/tests -p 'test_columns.py'
 
 The files' stamps are set in Tehran time (TZ is set before anything converts a time), where
-09:30 on 21 March 2025 is 1404/01/01 09:30.
+09:30 on 21 March 2025 is 1404/01/01 09:30. The console host and the plug-in library beside the
+desktop library give the creation stamp, which cannot be set.
 """
 
 import ctypes
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
+import select
 import tempfile
 import unittest
 from urllib.parse import quote
@@ -30,6 +31,11 @@ sys.path.insert(0, os.path.dirname(HERE))
 import persian_fields  # noqa: E402
 
 LIBRARY = os.environ.get(persian_fields.LIBRARY_VARIABLE, "")
+NEEDS_LIBRARY = unittest.skipUnless(os.path.isfile(LIBRARY),
+                                    "set %s to the built desktop library" % persian_fields.LIBRARY_VARIABLE)
+ENGLISH_NAMES = ["persian_write", "persian_creation", "persian_access", "persian_month", "persian_weekday",
+                 "persian_raw", "persian_taken"]
+ROW_NAMES = ENGLISH_NAMES[:-1]
 
 
 def stamp(text):
@@ -39,13 +45,26 @@ def stamp(text):
 
 def pfhost(*arguments):
     """What the console host beside the library prints (tab-separated, header line dropped)."""
-    host = os.path.join(os.path.dirname(LIBRARY), "pfhost")
-    out = subprocess.run([host, "--plugin", LIBRARY, *arguments], check=True, capture_output=True, text=True,
+    folder = os.path.dirname(LIBRARY)
+    out = subprocess.run([os.path.join(folder, "pfhost"), "--plugin", os.path.join(folder, "libpersianfields.so"),
+                          *arguments], check=True, capture_output=True, text=True,
                          env=dict(os.environ, LC_ALL="C.UTF-8")).stdout
     return [line.split("\t") for line in out.splitlines()[1:]]
 
 
-@unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
+def jpeg_taken_at(date_time):
+    """A JPEG cut to what the date taken needs: SOI, an Exif APP1 segment whose little-endian TIFF
+    structure has IFD0 pointing to the Exif IFD, which holds DateTimeOriginal, and EOI."""
+    import struct
+    tiff = b"II*\0" + struct.pack("<I", 8)
+    tiff += struct.pack("<HHHIII", 1, 0x8769, 4, 1, 26, 0)  # IFD0 at 8: the Exif IFD at 26
+    tiff += struct.pack("<HHHIII", 1, 0x9003, 2, 20, 44, 0)  # the Exif IFD: the date at 44
+    tiff += date_time.encode("ascii") + b"\0"
+    app1 = b"Exif\0\0" + tiff
+    return b"\xff\xd8\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + b"\xff\xd9"
+
+
+@NEEDS_LIBRARY
 class ColumnsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -54,9 +73,9 @@ class ColumnsTest(unittest.TestCase):
         os.mkdir(cls.folder)
         # name: (last access, last write); None leaves the stamps of the moment of making.
         cls.files = {
-            "nowruz.txt": ("2025-03-21 09:30:15", "2025-03-21 09:30:15"),  # 1404/01/01 09:30
-            "eve.txt": ("2025-03-20 23:59:59", "2025-03-20 23:59:00"),  # 1403/12/30 23:59
-            "IMG_1001.JPG": ("2024-12-21 08:05:00", "2026-09-22 17:45:00"),  # 1403/10/01, 1405/06/31
+            "nowruz.txt": ("2025-03-21 09:30:15", "2025-03-21 09:30:15"),  # 1404/01/01 09:30, a Friday
+            "eve.txt": ("2025-03-20 23:59:59", "2025-03-20 23:59:00"),  # 1403/12/30 23:59, a Thursday
+            "IMG_1001.JPG": ("2024-12-21 08:05:00", "2026-09-22 17:45:00"),  # 1403/10/01; 1405/06/31, a Tuesday
             "IMG_1001.CR2": (None, None),
             "IMG_1002.jpg": (None, None),
             "DSC_7.cr2": (None, None),
@@ -78,19 +97,36 @@ class ColumnsTest(unittest.TestCase):
         return os.path.join(self.folder, name)
 
     def row(self, columns, name):
-        return dict(zip(columns.attributes, columns.cells(self.path(name))))
+        return columns.cells(self.path(name))
 
     def test_columns_in_english(self):
         self.assertEqual(
-            [(attribute, label) for attribute, label, _ in self.columns.columns],
+            [(column.attribute, column.label) for column in self.columns.columns],
             [("persian_write", "Modified (Solar Hijri)"), ("persian_creation", "Created (Solar Hijri)"),
-             ("persian_access", "Accessed (Solar Hijri)"), ("persian_month", "Month created (Persian)"),
-             ("persian_weekday", "Weekday created (Persian)"), ("persian_raw", "JPG+RAW present")])
+             ("persian_access", "Accessed (Solar Hijri)"), ("persian_month", "Month modified (Solar Hijri)"),
+             ("persian_weekday", "Weekday modified (Persian)"), ("persian_raw", "JPG+RAW present"),
+             ("persian_taken", "Taken (Solar Hijri)")])
 
     def test_columns_in_persian(self):
         self.assertEqual(self.persian.attributes, self.columns.attributes)
-        self.assertEqual([label for _, label, _ in self.persian.columns],
-                         ["تاریخ تغییر", "تاریخ ایجاد", "تاریخ دسترسی", "ماه ایجاد", "روز ایجاد", "JPG+RAW موجود"])
+        self.assertEqual([column.label for column in self.persian.columns],
+                         ["تاریخ تغییر (شمسی)", "تاریخ ایجاد (شمسی)", "تاریخ دسترسی (شمسی)", "ماه تغییر (شمسی)",
+                          "روز هفتهٔ تغییر (فارسی)", "JPG+RAW موجود", "تاریخ عکس‌برداری (شمسی)"])
+
+    def test_no_label_is_a_file_managers_own(self):
+        # The file managers' own column labels, in English and as their Persian catalogues have them.
+        theirs = {"Modified", "Date Modified", "Created", "Accessed", "Date Accessed", "Date Created", "Name", "Size",
+                  "Type", "تاریخ تغییر", "تاریخ ایجاد", "تاریخ دسترسی", "تغییر یافته", "نام", "اندازه", "نوع"}
+        for column in persian_fields.COLUMNS:
+            with self.subTest(column.attribute):
+                self.assertNotIn(column.label, theirs)
+                self.assertNotIn(column.fa_label, theirs)
+
+    def test_descriptions_say_which_date_the_names_follow(self):
+        for column in persian_fields.COLUMNS:
+            if column.attribute in ("persian_month", "persian_weekday"):
+                self.assertIn("last change", column.description)
+                self.assertIn("آخرین تغییر", column.fa_description)
 
     def test_write_and_access_stamps(self):
         # Across Nowruz, at the last minute of a year, and on the 31st of the sixth month.
@@ -105,6 +141,18 @@ class ColumnsTest(unittest.TestCase):
                 self.assertEqual(row["persian_write"], write)
                 self.assertEqual(row["persian_access"], access)
 
+    def test_month_and_weekday_of_the_last_write(self):
+        cases = [
+            ("nowruz.txt", "فروردین", "جمعه"),
+            ("eve.txt", "اسفند", "پنجشنبه"),
+            ("IMG_1001.JPG", "شهریور", "سه\u200cشنبه"),  # Tuesday as Persian writes it: U+200C
+        ]
+        for name, month, weekday in cases:
+            with self.subTest(name):
+                for columns in (self.columns, self.persian):
+                    row = self.row(columns, name)
+                    self.assertEqual((row["persian_month"], row["persian_weekday"]), (month, weekday))
+
     def test_persian_digits(self):
         row = self.row(self.persian, "nowruz.txt")
         self.assertEqual(row["persian_write"], "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰")
@@ -117,28 +165,14 @@ class ColumnsTest(unittest.TestCase):
             written = [self.row(columns, name)["persian_write"] for name in ("eve.txt", "nowruz.txt", "IMG_1001.JPG")]
             self.assertEqual(sorted(written), written)
 
-    def test_creation_date_and_names_as_the_library_gives_them(self):
-        # The creation stamp cannot be set: the cells must be what the library answers, as the
-        # console host shows it, with the time cut to minutes.
+    def test_creation_as_the_plugin_gives_it(self):
+        # The creation stamp cannot be set: the cell must be what the plug-in library answers, as
+        # the console host shows it, with the time cut to minutes.
         for name in self.files:
             with self.subTest(name):
-                [[_, date, time_of_day, month, weekday]] = pfhost(
-                    "show", "--tsv", "-f", "creationdate", "-f", "creationtime", "-f", "Fa, Month",
-                    "-f", "Fa, Day of the Week", self.path(name))
-                row = self.row(self.columns, name)
-                self.assertEqual(row["persian_creation"], date + " " + time_of_day[:5])
-                self.assertEqual(row["persian_month"], month)
-                # Tuesday as Persian writes it (see NamesTest); every other name as it is.
-                self.assertEqual(row["persian_weekday"], weekday.replace("\u200f", "\u200c"))
-                self.assertEqual(self.row(self.persian, name)["persian_month"], month)
-
-    def test_learned_names_match_the_library_on_every_call(self):
-        # A second and a third pass answer from the learned names: the same cells.
-        first = [self.columns.cells(self.path(name)) for name in self.files]
-        self.assertTrue(self.columns._month_names and self.columns._weekday_names)
-        self.assertEqual([self.columns.cells(self.path(name)) for name in self.files], first)
-        fresh = persian_fields.open_columns(candidates=[LIBRARY])
-        self.assertEqual([fresh.cells(self.path(name)) for name in self.files], first)
+                [[_, date, time_of_day]] = pfhost("show", "--tsv", "-f", "creationdate", "-f", "creationtime",
+                                                  self.path(name))
+                self.assertEqual(self.row(self.columns, name)["persian_creation"], date + " " + time_of_day[:5])
 
     def test_raw_companion(self):
         cases = [
@@ -156,10 +190,11 @@ class ColumnsTest(unittest.TestCase):
     def test_uri_of_a_local_file(self):
         uri = "file://" + quote(self.path("nowruz.txt"))
         self.assertEqual(self.columns.cells_for_uri(uri), self.columns.cells(self.path("nowruz.txt")))
-        self.assertEqual(self.columns.cells_for_uri(uri)[0], "1404/01/01 09:30")
+        self.assertEqual(self.columns.cells_for_uri(uri)["persian_write"], "1404/01/01 09:30")
 
     def test_empty_cells_for_what_the_library_cannot_answer(self):
-        empty = ("",) * 6
+        empty = dict.fromkeys(ROW_NAMES, "")
+        self.assertEqual(self.columns.empty_row(), empty)
         cases = [
             ("a file that is not there", self.columns.cells(self.path("gone.txt"))),
             ("a name with a zero", self.columns.cells(self.path("nowruz.txt") + "\0.jpg")),
@@ -175,243 +210,148 @@ class ColumnsTest(unittest.TestCase):
                 self.assertEqual(cells, empty)
 
     def test_a_name_that_is_not_utf8_even_when_it_exists(self):
-        # The library takes UTF-16 paths: a file whose name is no UTF-8 cannot be named to it.
+        # The library takes UTF-8 paths: a file whose name is no UTF-8 cannot be named to it.
         path = os.fsencode(self.folder) + b"/latin1-\xe9.txt"
         with open(path, "wb"):
             pass
         try:
             uri = "file://" + quote(os.fsencode(self.folder)) + "/latin1-%E9.txt"
-            self.assertEqual(self.columns.cells_for_uri(uri), ("",) * 6)
+            self.assertEqual(self.columns.cells_for_uri(uri), self.columns.empty_row())
         finally:
             os.remove(path)
 
 
-class ShuffledLibrary:
-    """The real library behind another catalogue: its rows in reverse order, less those named in
-    `dropped`. A value call for an index of this catalogue goes to the real row."""
+class FakeLibrary:
+    """A desktop library whose row answers are set by the test: `fill(row)` fills the record and
+    `result` is returned."""
 
-    def __init__(self, dropped=()):
-        real = ctypes.CDLL(LIBRARY)
-        get_field, get_value = real.ContentGetSupportedField, real.ContentGetValueW
-        get_field.argtypes = (ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32)
-        get_value.argtypes = (ctypes.c_char_p, ctypes.c_int32, ctypes.c_int32, ctypes.c_void_p, ctypes.c_int32,
-                              ctypes.c_int32)
-        name, units = ctypes.create_string_buffer(256), ctypes.create_string_buffer(256)
-        rows = []
-        while (field_type := get_field(len(rows), name, units, 256)) != 0:
-            rows.append((name.value, field_type))
-        order = [index for index in reversed(range(len(rows))) if rows[index][0].decode() not in dropped]
+    def __init__(self, fill, result=0):
+        def read_row(path, length, row):
+            fill(row)
+            return result
 
-        def shuffled_field(index, name_buffer, units_buffer, size):
-            if not 0 <= index < len(order):
-                return 0
-            name_buffer.value, units_buffer.value = rows[order[index]][0], b""
-            return rows[order[index]][1]
+        def read_taken(path, length, taken):
+            return 1
 
-        def shuffled_value(path, index, unit, value, capacity, flags):
-            return get_value(path, order[index] if 0 <= index < len(order) else index, unit, value, capacity, flags)
-
-        self.ContentGetSupportedField, self.ContentGetValueW = shuffled_field, shuffled_value
+        self.PfDesktopReadRow, self.PfDesktopReadTaken = read_row, read_taken
 
 
-@unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
-class CatalogueTest(unittest.TestCase):
-    """The columns find their fields by name in the catalogue the library gives."""
+class RowRecordTest(unittest.TestCase):
+    """The cells come from the record's members by name, whatever else the record holds."""
 
-    def setUp(self):
-        self.scratch = tempfile.TemporaryDirectory(prefix="pf-catalogue-")
-        self.addCleanup(self.scratch.cleanup)
-        self.photo = os.path.join(self.scratch.name, "IMG_1.JPG")
-        for name in ("IMG_1.JPG", "IMG_1.CR2"):
-            with open(os.path.join(self.scratch.name, name), "wb"):
-                pass
-        os.utime(self.photo, (stamp("2025-03-21 09:30:15"), stamp("2025-03-21 09:30:15")))
-        self.real = persian_fields.Columns(ctypes.CDLL(LIBRARY))
+    def fill(self, row):
+        row.last_write.year, row.last_write.month, row.last_write.day = 1404, 1, 1
+        row.last_write.hour, row.last_write.minute, row.last_write.known = 9, 30, 1
+        row.creation.known = 0  # a stamp that could not be shown as a local time
+        row.last_access.year, row.last_access.month, row.last_access.day = 1399, 12, 30
+        row.last_access.hour, row.last_access.minute, row.last_access.known = 23, 59, 1
+        row.twin = -1
+        row.month_name = "فروردین".encode()
+        row.weekday_name = "جمعه".encode()
 
-    def test_rows_in_another_order(self):
-        columns = persian_fields.Columns(ShuffledLibrary())
-        self.assertEqual(columns.columns, self.real.columns)
-        self.assertEqual(columns.cells(self.photo), self.real.cells(self.photo))
-        self.assertEqual(columns.cells(self.photo)[0], "1404/01/01 09:30")
+    def test_cells_by_member(self):
+        columns = persian_fields.Columns(FakeLibrary(self.fill))
+        self.assertEqual(columns.cells("/any"), {
+            "persian_write": "1404/01/01 09:30", "persian_creation": "", "persian_access": "1399/12/30 23:59",
+            "persian_month": "فروردین", "persian_weekday": "جمعه", "persian_raw": ""})
 
-    def test_a_field_the_catalogue_lacks_takes_its_column_away(self):
+    def test_an_unknown_answer_gives_an_empty_row(self):
+        for result in (-1, -2, -3, 7):
+            with self.subTest(result):
+                columns = persian_fields.Columns(FakeLibrary(self.fill, result))
+                self.assertEqual(columns.cells("/any"), columns.empty_row())
+
+
+class UriTest(unittest.TestCase):
+    def test_path_of_a_uri(self):
         cases = [
-            ("JPG+RAW present", ["persian_raw"]),
-            ("Fa, Month", ["persian_month"]),
-            ("accesstime", ["persian_access"]),
-            ("writedate", ["persian_write"]),
-            ("creationdate", ["persian_creation", "persian_month", "persian_weekday"]),
+            ("file:///tmp/a.txt", b"/tmp/a.txt"),  # nothing escaped: taken as it is
+            ("file:///tmp/a%20b.txt", b"/tmp/a b.txt"),
+            ("file:///tmp/%D8%B9%DA%A9%D8%B3.jpg", "/tmp/عکس.jpg".encode()),
+            ("file:///tmp/%FF.txt", b"/tmp/\xff.txt"),  # no UTF-8: the library refuses it
+            ("file://host/tmp/a.txt", None),
+            ("sftp://host/tmp/a.txt", None),
+            ("trash:///a.txt", None),
         ]
-        real = dict(zip(self.real.attributes, self.real.cells(self.photo)))
-        for field, gone in cases:
-            with self.subTest(field):
-                columns = persian_fields.Columns(ShuffledLibrary(dropped=(field,)))
-                self.assertEqual(list(columns.attributes), [a for a in self.real.attributes if a not in gone])
-                self.assertEqual(dict(zip(columns.attributes, columns.cells(self.photo))),
-                                 {a: cell for a, cell in real.items() if a not in gone})
+        for uri, path in cases:
+            with self.subTest(uri):
+                self.assertEqual(persian_fields.path_of_uri(uri), path)
 
 
-class ScriptedLibrary:
-    """The real library, but the date and time fields of one stamp answer from a script:
-    `stamps(call)` gives the stamp ((date), (time)) that the library sees at the call-th value
-    call (0-based), as if the file changed then; with `names` (date -> (month, weekday)) the
-    names answer for the creation date of that moment too. `weekday` replaces every weekday
-    name."""
-
-    def __init__(self, stamp_fields=("writedate", "writetime"), stamps=None, names=None, weekday=None):
-        real = ctypes.CDLL(LIBRARY)
-        get_field, get_value = real.ContentGetSupportedField, real.ContentGetValueW
-        get_field.argtypes = (ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32)
-        name = ctypes.create_string_buffer(256)
-        units = ctypes.create_string_buffer(256)
-        index = {}
-        while get_field(len(index), name, units, 256) != 0:
-            index[name.value.decode()] = len(index)
-        date_field, time_field = index[stamp_fields[0]], index[stamp_fields[1]]
-        month_field, weekday_field = index["Fa, Month"], index["Fa, Day of the Week"]
-        self.calls = 0
-
-        def wide(value, text):
-            data = (text + "\0").encode("utf-16-le")
-            ctypes.memmove(value, data, len(data))
-            return 11
-
-        def scripted_value(path, field, unit, value, capacity, flags):
-            call, self.calls = self.calls, self.calls + 1
-            if stamps is not None and field in (date_field, time_field):
-                date, time_of_day = stamps(call)
-                struct.pack_into("<3H", value, 0, *(date if field == date_field else time_of_day))
-                return 4 if field == date_field else 5
-            if names is not None and field in (month_field, weekday_field):
-                month, day = names[stamps(call)[0]]
-                return wide(value, month if field == month_field else day)
-            if weekday is not None and field == weekday_field:
-                return wide(value, weekday)
-            return get_value(path, field, unit, value, capacity, flags)
-
-        self.ContentGetSupportedField, self.ContentGetValueW = get_field, scripted_value
-
-
-@unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
-class StampTest(unittest.TestCase):
-    """A date and a time come from two calls; a cell never joins the date of one stamp to the
-    time of another when the file changes between them."""
-
-    BEFORE = ((1403, 12, 30), (23, 59, 0))
-    AFTER = ((1404, 1, 1), (0, 1, 0))
-
-    def setUp(self):
-        self.scratch = tempfile.TemporaryDirectory(prefix="pf-stamps-")
-        self.addCleanup(self.scratch.cleanup)
-        self.file = os.path.join(self.scratch.name, "notes.txt")
-        with open(self.file, "wb"):
-            pass
-
-    def test_a_change_at_any_call(self):
-        # The stamp changes once, before the call-th call: every cell of that stamp is the one
-        # before or the one after, whole.
-        for stamp_fields, attribute in ((("writedate", "writetime"), "persian_write"),
-                                        (("creationdate", "creationtime"), "persian_creation"),
-                                        (("accessdate", "accesstime"), "persian_access")):
-            for change in range(12):
-                with self.subTest(attribute, change=change):
-                    library = ScriptedLibrary(stamp_fields,
-                                              lambda call: self.BEFORE if call < change else self.AFTER)
-                    columns = persian_fields.Columns(library)
-                    cell = dict(zip(columns.attributes, columns.cells(self.file)))[attribute]
-                    self.assertIn(cell, ("1403/12/30 23:59", "1404/01/01 00:01"))
-
-    def test_a_stamp_that_keeps_changing_gives_an_empty_cell(self):
-        # A new stamp, of another day, at every call: no two reads agree, and no cell is made up
-        # from them.
-        def moving(call):
-            return (1404, 1, 1 + call % 28), (call % 24, 0, 0)
-
-        columns = persian_fields.Columns(ScriptedLibrary(stamps=moving))
-        cells = dict(zip(columns.attributes, columns.cells(self.file)))
-        self.assertEqual(cells["persian_write"], "")
-        self.assertRegex(cells["persian_creation"], r"^\d{4}/\d\d/\d\d \d\d:\d\d$")  # the others as usual
-
-    def test_creation_names_of_the_date_shown(self):
-        # The creation date moves from one day to the next while the names are asked: the month
-        # and weekday shown are those of the date shown, and only such pairs are learned.
-        names = {self.BEFORE[0]: ("اسفند", "پنجشنبه"), self.AFTER[0]: ("فروردین", "جمعه")}
-        shown = {"1403/12/30 23:59": names[self.BEFORE[0]], "1404/01/01 00:01": names[self.AFTER[0]]}
-        for change in range(8):
-            with self.subTest(change=change):
-                library = ScriptedLibrary(("creationdate", "creationtime"),
-                                          lambda call: self.BEFORE if call < change else self.AFTER, names)
-                columns = persian_fields.Columns(library)
-                for _ in range(2):  # asked, then from the learned names
-                    cells = dict(zip(columns.attributes, columns.cells(self.file)))
-                    self.assertIn(cells["persian_creation"], shown)
-                    self.assertEqual((cells["persian_month"], cells["persian_weekday"]),
-                                     shown[cells["persian_creation"]])
-                for date, weekday in columns._weekday_names.items():
-                    self.assertEqual(weekday, names[date][1])
-                for month, name in columns._month_names.items():
-                    self.assertEqual(name, {12: "اسفند", 1: "فروردین"}[month])
-
-
-@unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
-class NamesTest(unittest.TestCase):
-    def setUp(self):
-        self.scratch = tempfile.TemporaryDirectory(prefix="pf-names-")
-        self.addCleanup(self.scratch.cleanup)
-        self.file = os.path.join(self.scratch.name, "notes.txt")
-        with open(self.file, "wb"):
-            pass
-
-    def test_tuesday_as_persian_writes_it(self):
-        # The library's Tuesday holds a RIGHT-TO-LEFT MARK between its words (the interface's
-        # text); the column shows a ZERO WIDTH NON-JOINER there, and every other name as it is.
-        cases = [
-            ("\u0633\u0647\u200f\u0634\u0646\u0628\u0647", "\u0633\u0647\u200c\u0634\u0646\u0628\u0647"),  # Tuesday
-            ("\u06cc\u06a9\u0634\u0646\u0628\u0647", "\u06cc\u06a9\u0634\u0646\u0628\u0647"),  # Sunday
-            ("\u062c\u0645\u0639\u0647", "\u062c\u0645\u0639\u0647"),  # Friday
-        ]
-        for library_text, shown in cases:
-            with self.subTest(shown):
-                columns = persian_fields.Columns(ScriptedLibrary(weekday=library_text), persian=True)
-                cells = dict(zip(columns.attributes, columns.cells(self.file)))
-                self.assertEqual(cells["persian_weekday"], shown)
-                # Learned as shown: the next file of that day gets the same text.
-                self.assertEqual(dict(zip(columns.attributes, columns.cells(self.file)))["persian_weekday"], shown)
-
-
-@unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
 class PhotoNameTest(unittest.TestCase):
-    """"JPG+RAW present" is asked only for names it can have a value for: for every other name
-    the library has none, so leaving the call out changes no cell."""
+    def test_which_files_are_read_for_a_date_taken(self):
+        cases = [
+            (b"/p/IMG_1.JPG", None, True), (b"/p/img_1.jpeg", None, True), (b"/p/a.HEIC", None, True),
+            (b"/p/a.cr3", None, True), (b"/p/a.NEF", None, True), (b"/p/a.dng", None, True),
+            (b"/p/a.txt", None, False), (b"/p/a.txt", "text/plain", False), (b"/p/noextension", None, False),
+            (b"/p/photo.bin", "image/jpeg", True),  # the file manager took it for an image
+            (b"/p.jpg/notes", None, False), (b"/p/\xff.jpg", None, True),
+        ]
+        for path, mime, expected in cases:
+            with self.subTest(path=path, mime=mime):
+                self.assertEqual(persian_fields.may_have_date_taken(path, mime), expected)
 
-    def test_the_names_left_out_have_no_value(self):
-        names = ["IMG_1.JPG", "img_1.jpg", "IMG_1.Jpg", "IMG_1.CR2", "a.cam", "a.CCD", "a.crw", "a.Raw",
-                 "IMG_1.JPEG", "IMG_1.PNG", "IMG_1.NEF", "IMG_1.jpg ", "IMG_1.jpg.txt", "IMG.CR2.JPG", "noextension",
-                 ".jpg", "IMG_1.\u01f0pg", "IMG_1.JP\u0120", "IMG_1.jpǤ", "photo.\uff2a\uff30\uff27"]
-        library = ctypes.CDLL(LIBRARY)
-        get = library.ContentGetValueW
-        get.argtypes = (ctypes.c_char_p, ctypes.c_int32, ctypes.c_int32, ctypes.c_void_p, ctypes.c_int32,
-                        ctypes.c_int32)
-        buffer = ctypes.create_string_buffer(256)
-        raw_field = 25
-        with tempfile.TemporaryDirectory(prefix="pf-photo-names-") as scratch:
-            folders = [scratch, os.path.join(scratch, "Photos.JPG"), os.path.join(scratch, "x" * 200 + ".CR2")]
-            for folder in folders[1:]:
-                os.mkdir(folder)
-            for folder in folders:
-                for name in names:
-                    path = os.path.join(folder, name)
-                    with self.subTest(path=path[len(scratch):]):
-                        with open(path, "wb"):
-                            pass
-                        wide = (path + "\0").encode("utf-16-le")
-                        answered = get(wide, raw_field, 0, buffer, 256, 0) == 6
-                        if not persian_fields.may_be_photo(path, len(wide) // 2 - 1):
-                            self.assertFalse(answered)
-            # And the other way: the names that have a value are asked.
-            for name in names[:8]:
-                path = os.path.join(scratch, name)
-                self.assertTrue(persian_fields.may_be_photo(path, len(path)))
+
+@NEEDS_LIBRARY
+class TakenTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory(prefix="pf-taken-")
+        self.addCleanup(self.scratch.cleanup)
+        self.photo = os.path.join(self.scratch.name, "IMG_0001.JPG").encode()
+        with open(self.photo, "wb") as file:
+            file.write(jpeg_taken_at("2021:07:01 10:00:00"))
+        self.text = os.path.join(self.scratch.name, "notes.txt").encode()
+        with open(self.text, "wb") as file:
+            file.write(b"2021:07:01 10:00:00")
+        self.library = ctypes.CDLL(LIBRARY)
+
+    def test_text_of_a_date_taken(self):
+        # The camera's own time, whatever the zone here; none where the file has no date taken.
+        english = persian_fields.TakenReader(self.library, False)
+        persian = persian_fields.TakenReader(self.library, True)
+        self.assertEqual(english.text(self.photo), "1400/04/10 10:00")
+        self.assertEqual(persian.text(self.photo), "۱۴۰۰/۰۴/۱۰ ۱۰:۰۰")
+        for path in (self.text, os.path.join(self.scratch.name, "gone.jpg").encode(), self.photo + b"\0",
+                     os.fsencode(self.scratch.name).rstrip(b"/") + b"/\xff.jpg"):
+            with self.subTest(path=path):
+                self.assertEqual(english.text(path), "")
+
+    def test_offset_text(self):
+        texts = persian_fields.Texts(False)
+        self.assertEqual([texts.offset(m) for m in (270, -300, 0, -30)], [" +04:30", " -05:00", " +00:00", " -00:30"])
+        self.assertEqual(persian_fields.Texts(True).offset(210), " +۰۳:۳۰")
+
+    def wait_and_answer(self, reader):
+        """Waits, as the window's event loop does, until the queue says answers wait; takes them."""
+        readable, _, _ = select.select([reader.descriptor], [], [], 30)
+        self.assertTrue(readable, "no answer in 30 s")
+        reader.answer()
+
+    def test_read_by_the_librarys_thread_in_order(self):
+        watched = []
+        reader = persian_fields.TakenReader(self.library, False, lambda fd, answer: watched.append((fd, answer)))
+        self.assertEqual(watched, [(reader.descriptor, reader.answer)])
+        got = []
+        for path in (self.photo, self.text, self.photo):
+            self.assertIsNotNone(reader.request(path, got.append))
+        self.assertIsNone(reader.request(self.photo + b"\0", got.append))  # refused at once: never done
+        while len(got) < 3:
+            self.wait_and_answer(reader)
+        self.assertEqual(got, ["1400/04/10 10:00", "", "1400/04/10 10:00"])
+
+    def test_cancelled_requests_never_reach_done(self):
+        reader = persian_fields.TakenReader(self.library, False)
+        got = []
+        first = reader.request(self.photo, lambda text: got.append(("first", text)))
+        second = reader.request(self.photo, lambda text: got.append(("second", text)))
+        last = reader.request(self.photo, lambda text: got.append(("last", text)))
+        reader.cancel(first)  # read or not by now: never handed over
+        reader.cancel(second)
+        reader.cancel(second)  # twice: nothing more happens
+        while not got:
+            self.wait_and_answer(reader)
+        self.assertEqual(got, [("last", "1400/04/10 10:00")])
+        self.assertNotEqual(len({first, second, last}), 1)
 
 
 class HostLanguageTest(unittest.TestCase):
@@ -485,35 +425,38 @@ class HostLanguageTest(unittest.TestCase):
 class LibrarySearchTest(unittest.TestCase):
     def test_order(self):
         places = persian_fields.library_candidates(
-            environ={"PERSIAN_FIELDS_LIBRARY": "/opt/pf/libpersianfields.so"}, home="/home/u", here="/ext")
-        self.assertEqual(places, ["/opt/pf/libpersianfields.so", "/usr/lib/persian-fields/libpersianfields.so",
-                                  "/home/u/.local/lib/persian-fields/libpersianfields.so",
-                                  "/ext/libpersianfields.so"])
+            environ={"PERSIAN_FIELDS_DESKTOP_LIBRARY": "/opt/pf/libpersianfields-desktop.so.1"}, home="/home/u",
+            here="/ext")
+        self.assertEqual(places, ["/opt/pf/libpersianfields-desktop.so.1",
+                                  "/usr/lib/persian-fields/libpersianfields-desktop.so.1",
+                                  "/home/u/.local/lib/persian-fields/libpersianfields-desktop.so.1",
+                                  "/ext/libpersianfields-desktop.so.1"])
         self.assertEqual(persian_fields.library_candidates(environ={}, home="/home/u", here="/ext")[0],
-                         "/usr/lib/persian-fields/libpersianfields.so")
+                         "/usr/lib/persian-fields/libpersianfields-desktop.so.1")
 
-    @unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
+    @NEEDS_LIBRARY
     def test_a_name_without_a_folder_is_the_file_in_the_working_folder(self):
         # dlopen looks for a name without a slash on the library path, not in the working folder:
         # the file that was found there must be the one loaded.
         with tempfile.TemporaryDirectory() as scratch:
-            shutil.copy(LIBRARY, os.path.join(scratch, "libpersianfields.so"))
+            shutil.copy(LIBRARY, os.path.join(scratch, "libpersianfields-desktop.so.1"))
             here = os.getcwd()
             os.chdir(scratch)
             try:
-                places = persian_fields.library_candidates(environ={"PERSIAN_FIELDS_LIBRARY": "libpersianfields.so"})
+                places = persian_fields.library_candidates(
+                    environ={"PERSIAN_FIELDS_DESKTOP_LIBRARY": "libpersianfields-desktop.so.1"})
                 library, path = persian_fields.load_library(places[:1])
             finally:
                 os.chdir(here)
-            self.assertEqual(places[0], os.path.join(os.path.realpath(scratch), "libpersianfields.so"))
+            self.assertEqual(places[0], os.path.join(os.path.realpath(scratch), "libpersianfields-desktop.so.1"))
             self.assertEqual(path, places[0])
             self.assertIsInstance(library, ctypes.CDLL)
             self.assertEqual(library._name, path)
 
-    @unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
+    @NEEDS_LIBRARY
     def test_first_that_loads_wins(self):
         with tempfile.TemporaryDirectory() as scratch:
-            not_a_library = os.path.join(scratch, "libpersianfields.so")
+            not_a_library = os.path.join(scratch, "libpersianfields-desktop.so.1")
             with open(not_a_library, "w") as file:
                 file.write("not a library")
             library, path = persian_fields.load_library(
@@ -537,16 +480,16 @@ class LibrarySearchTest(unittest.TestCase):
                 "if m.Host is not None:\n"
                 "    p = m.PersianColumnsProvider(); q = m.PersianColumnsProvider()\n"
                 "    assert p.get_columns() == [] and q.get_columns() == []\n"
-                "    assert p.update_file_info(None) is None\n"
-                "print('done')\n" % (os.path.dirname(HERE), os.path.join(scratch, "libpersianfields.so")))
+                "    assert p.update_file_info_full(p, None, None, None) == m.Host.OperationResult.COMPLETE\n"
+                "print('done')\n" % (os.path.dirname(HERE), os.path.join(scratch, "libpersianfields-desktop.so.1")))
             result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
             self.assertEqual(result.stdout, "done\n", result.stderr)
             lines = result.stderr.splitlines()
             self.assertEqual(len(lines), 1, result.stderr)
             self.assertIn("persian-fields", lines[0])
-            self.assertIn("no persian-fields library could be loaded", lines[0])
-            self.assertIn(os.path.join(scratch, "libpersianfields.so"), lines[0])
-            self.assertIn("PERSIAN_FIELDS_LIBRARY", lines[0])
+            self.assertIn("no persian-fields desktop library could be loaded", lines[0])
+            self.assertIn(os.path.join(scratch, "libpersianfields-desktop.so.1"), lines[0])
+            self.assertIn("PERSIAN_FIELDS_DESKTOP_LIBRARY", lines[0])
 
 
 # What each file manager's binding does with its extension folders: the binding's namespace is
@@ -577,17 +520,20 @@ class File:
         self.uri, self.attributes = uri, {}
     def get_uri(self):
         return self.uri
+    def get_mime_type(self):
+        return "text/plain"
     def add_string_attribute(self, name, value):
         self.attributes[name] = value
 
-report = {"providers": len(found), "columns": [], "cells": []}
+report = {"providers": len(found), "columns": [], "cells": [], "results": []}
 providers = [kind() for kind in found]  # kept for the process's life, as the binding keeps them
 for provider in providers:
     for column in provider.get_columns():
         report["columns"].append([column.props.name, column.props.attribute, column.props.label,
                                   type(column).__module__ + "." + type(column).__name__])
     file = File("file://" + quote(path))
-    provider.update_file_info(file)
+    result = provider.update_file_info_full(provider, None, None, file)
+    report["results"].append(result.value_nick)
     report["cells"].append(file.attributes)
 print(json.dumps(report))
 # Out without finalizing: outside Nemo, Nemo's library fails to finalize its columns.
@@ -614,7 +560,7 @@ BINDINGS = available_bindings()
 REQUIRED = os.environ.get("PF_DESKTOP_REQUIRED") == "1"
 
 
-@unittest.skipUnless(os.path.isfile(LIBRARY), "set PERSIAN_FIELDS_LIBRARY to the built library")
+@NEEDS_LIBRARY
 class ProviderTest(unittest.TestCase):
     """The provider as each file manager's binding loads and calls it."""
 
@@ -651,8 +597,7 @@ class ProviderTest(unittest.TestCase):
         return json.loads(result.stdout)
 
     def test_each_file_manager_gets_its_own_columns(self):
-        names = ["persian_write", "persian_creation", "persian_access", "persian_month", "persian_weekday",
-                 "persian_raw"]
+        names = ENGLISH_NAMES
         for program, namespace in self.HOSTS:
             with self.subTest(program):
                 if namespace not in BINDINGS:
@@ -670,6 +615,8 @@ class ProviderTest(unittest.TestCase):
                 self.assertEqual(set(cells), set(names))
                 self.assertEqual(cells["persian_write"], "1404/01/01 09:30")
                 self.assertEqual(cells["persian_raw"], "")
+                self.assertEqual(cells["persian_taken"], "")  # a text file: complete at once
+                self.assertEqual(report["results"], ["complete"])
 
     def test_two_copies_offer_the_columns_once(self):
         cases = [
@@ -687,9 +634,13 @@ class ProviderTest(unittest.TestCase):
                 with self.subTest(program=program, copies=places):
                     report = self.load(program, namespace, places)
                     self.assertEqual(report["providers"], providers)
-                    self.assertEqual(len(report["columns"]), 6)
-                    # Only the first provider fills the cells: each attribute is set once.
-                    self.assertEqual([len(cells) for cells in report["cells"]], [6] + [0] * (providers - 1))
+                    self.assertEqual(len(report["columns"]), 7)
+                    # Each attribute is set once: the row by the first provider asked, the date
+                    # taken by the last.
+                    self.assertEqual(sum(len(cells) for cells in report["cells"]), 7)
+                    self.assertEqual(set().union(*report["cells"]), set(ENGLISH_NAMES))
+                    if providers > 1:
+                        self.assertEqual(list(report["cells"][-1]), ["persian_taken"])
 
     @unittest.skipUnless("Nautilus" in BINDINGS, "GNOME Files' binding (python3-nautilus) is not installed")
     def test_no_provider_in_another_program(self):
@@ -707,10 +658,11 @@ class ProviderTest(unittest.TestCase):
             "    def get_uri(self):\n"
             "        if self.uri is None: raise RuntimeError('no URI')\n"
             "        return self.uri\n"
+            "    def get_mime_type(self): raise RuntimeError('no type')\n"
             "    def add_string_attribute(self, name, value): self.attributes[name] = value\n"
             "provider = m.PersianColumnsProvider()\n"
             "for uri in (None, 'smb://server/share/a.jpg'):\n"
-            "    file = File(uri); provider.update_file_info(file)\n"
+            "    file = File(uri); provider.update_file_info_full(provider, None, None, file)\n"
             "    print(sorted(file.attributes.items()))\n" % os.path.dirname(HERE))
         if "Nautilus" not in BINDINGS:
             self.skipTest("GNOME Files' binding (python3-nautilus) is not installed")
@@ -721,7 +673,49 @@ class ProviderTest(unittest.TestCase):
 
     @staticmethod
     def columns_names():
-        return [column[0] for column in persian_fields.COLUMNS]
+        return [column.attribute for column in persian_fields.COLUMNS]
+
+    def test_date_taken_later_and_cancel_honoured(self):
+        # In GNOME Files' process, with its main loop: the row's cells are set at once and the
+        # request is in progress; the date taken is set from the loop, and then the request is
+        # completed; a request cancelled at once is neither set nor completed.
+        if "Nautilus" not in BINDINGS:
+            self.skipTest("GNOME Files' binding (python3-nautilus) is not installed")
+        with tempfile.TemporaryDirectory(prefix="pf-provider-taken-") as scratch:
+            photo = os.path.join(scratch, "IMG_0001.JPG")
+            with open(photo, "wb") as file:
+                file.write(jpeg_taken_at("2021:07:01 10:00:00"))
+            script = (
+                "import sys; sys.path.insert(0, %r)\n"
+                "from gi.repository import GLib; GLib.set_prgname('org.gnome.Nautilus')\n"
+                "import persian_fields as m\n"
+                "class File:\n"
+                "    def __init__(self, uri): self.uri, self.attributes = uri, {}\n"
+                "    def get_uri(self): return self.uri\n"
+                "    def get_mime_type(self): return 'image/jpeg'\n"
+                "    def add_string_attribute(self, name, value): self.attributes[name] = value\n"
+                "loop, completed = GLib.MainLoop(), []\n"
+                "m.complete = lambda provider, handle, closure: (completed.append(handle), loop.quit())\n"
+                "provider = m.PersianColumnsProvider()\n"
+                "file = File('file://' + %r)\n"
+                "result = provider.update_file_info_full(provider, 'first', None, file)\n"
+                "print(result.value_nick, sorted(file.attributes))\n"
+                "GLib.timeout_add(20000, loop.quit); loop.run()\n"
+                "print(file.attributes.get('persian_taken'), completed)\n"
+                "other = File('file://' + %r)\n"
+                "provider.update_file_info_full(provider, 'second', None, other)\n"
+                "provider.cancel_update(provider, 'second')\n"
+                "GLib.timeout_add(1000, loop.quit); loop.run()\n"
+                "print('persian_taken' in other.attributes, completed)\n"
+                % (os.path.dirname(HERE), quote(photo), quote(photo)))
+            result = subprocess.run([PYTHON, "-c", script], capture_output=True, text=True,
+                                    env=dict(os.environ, PERSIAN_FIELDS_DESKTOP_LIBRARY=LIBRARY))
+            self.assertEqual(result.stderr, "")
+            self.assertEqual(result.stdout.splitlines(), [
+                "in-progress %s" % sorted(ROW_NAMES),
+                "1400/04/10 10:00 ['first']",
+                "False ['first']",
+            ])
 
 
 if __name__ == "__main__":

@@ -2,8 +2,9 @@
 
 Each file manager starts on a virtual X display (Xvfb), with a D-Bus session bus of its own and a
 fresh home, and loads the extension of this source tree over the built library. It opens a
-folder of photos and a text with known stamps in its list view with the six columns shown (its
-settings of visible columns, in a keyfile of the fresh home). The test reads the cells back from
+folder of photos and a text with known stamps in its list view with the seven columns shown (its
+settings of visible columns, in a keyfile of the fresh home); one photo carries the date it was
+taken, written by exiftool, which the taken column shows once the worker thread has read it. The test reads the cells back from
 the accessibility tree (AT-SPI), waiting until they are filled, takes a screenshot, and ends every
 process it started. It does so in English and in Persian (fa_IR.UTF-8: Persian labels, digits and
 yes/no, and the list laid out right to left), and again with a second copy of the extension in
@@ -17,13 +18,13 @@ XDG_DATA_DIRS names a private copy of the system data (links to /usr/share's ent
 extension folder, and HOME and the XDG folders are the test's. So an installed persian-fields
 package, or an archive unpacked into /usr/local, changes nothing here.
 
-  PERSIAN_FIELDS_LIBRARY=build/linux-release/bin/libpersianfields.so \
+  PERSIAN_FIELDS_DESKTOP_LIBRARY=build/linux-release/bin/libpersianfields-desktop.so.1 \
       /usr/bin/python3 -m unittest discover -s integrations/filemanagers/tests -p 'test_file_managers.py'
 
 Needs Xvfb, dbus-daemon, unshare and mount (util-linux, run as root), the file managers with
 their Python bindings (nautilus and python3-nautilus, nemo and nemo-python, caja and
-python3-caja), gir1.2-atspi-2.0 and ImageMagick's import (the desktop group of tools/test
-installs them). Without them a file manager's tests are skipped, unless PF_DESKTOP_REQUIRED=1,
+python3-caja), gir1.2-atspi-2.0, ImageMagick's import and convert, and exiftool (the desktop
+group of tools/test installs them). Without them a file manager's tests are skipped, unless PF_DESKTOP_REQUIRED=1,
 which makes that a failure. PF_DESKTOP_SCREENSHOTS names a folder for the screenshots,
 gnome-files.png, nemo.png, caja.png and their -fa.png twins (else they go with the scratch
 folder).
@@ -42,26 +43,31 @@ import uuid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODULE = os.path.join(os.path.dirname(HERE), "persian_fields.py")
-LIBRARY = os.environ.get("PERSIAN_FIELDS_LIBRARY", "")
+LIBRARY = os.environ.get("PERSIAN_FIELDS_DESKTOP_LIBRARY", "")
 PYTHON = "/usr/bin/python3"
-TOOLS = ("Xvfb", "dbus-daemon", "gsettings", "import", "unshare", "mount")
+TOOLS = ("Xvfb", "dbus-daemon", "gsettings", "import", "convert", "exiftool", "unshare", "mount")
 
 WINDOW = (1560, 520)
-COLUMNS = ["persian_write", "persian_creation", "persian_access", "persian_month", "persian_weekday", "persian_raw"]
-LABELS = ["Modified (Solar Hijri)", "Created (Solar Hijri)", "Accessed (Solar Hijri)", "Month created (Persian)",
-          "Weekday created (Persian)", "JPG+RAW present"]
+COLUMNS = ["persian_write", "persian_creation", "persian_access", "persian_month", "persian_weekday", "persian_raw",
+           "persian_taken"]
+LABELS = ["Modified (Solar Hijri)", "Created (Solar Hijri)", "Accessed (Solar Hijri)", "Month modified (Solar Hijri)",
+          "Weekday modified (Persian)", "JPG+RAW present", "Taken (Solar Hijri)"]
 
-PERSIAN_LABELS = ["تاریخ تغییر", "تاریخ ایجاد", "تاریخ دسترسی", "ماه ایجاد", "روز ایجاد", "JPG+RAW موجود"]
+PERSIAN_LABELS = ["تاریخ تغییر (شمسی)", "تاریخ ایجاد (شمسی)", "تاریخ دسترسی (شمسی)", "ماه تغییر (شمسی)",
+                  "روز هفتهٔ تغییر (فارسی)", "JPG+RAW موجود", "تاریخ عکس‌برداری (شمسی)"]
 PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 
 # The fixture: name, last write in Tehran time, the cell of the last write, the cell of
-# "JPG+RAW present".
+# "JPG+RAW present", the cell of the date taken.
 FIXTURE = [
-    ("IMG_1001.CR2", "2025-03-20 23:59:00", "1403/12/30 23:59", "yes"),
-    ("IMG_1001.JPG", "2025-03-21 09:30:15", "1404/01/01 09:30", "yes"),
-    ("IMG_1002.JPG", "2026-09-22 17:45:00", "1405/06/31 17:45", "no"),
-    ("notes.txt", "2024-12-21 08:05:00", "1403/10/01 08:05", ""),
+    ("IMG_1001.CR2", "2025-03-20 23:59:00", "1403/12/30 23:59", "yes", ""),
+    ("IMG_1001.JPG", "2025-03-21 09:30:15", "1404/01/01 09:30", "yes", ""),
+    ("IMG_1002.JPG", "2026-09-22 17:45:00", "1405/06/31 17:45", "no", ""),
+    ("notes.txt", "2024-12-21 08:05:00", "1403/10/01 08:05", "", ""),
+    ("photo.jpg", "2024-12-21 08:05:00", "1403/10/01 08:05", "no", "1400/04/10 10:00"),
 ]
+# The photo's DateTimeOriginal, as its camera would write it.
+TAKEN = "2021:07:01 10:00:00"
 
 
 class Manager:
@@ -250,7 +256,7 @@ def wait_for(what, seconds, check, interval=0.5, last_seen=lambda: None):
 def missing_tools():
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if not os.path.isfile(LIBRARY):
-        missing.append("the library (PERSIAN_FIELDS_LIBRARY)")
+        missing.append("the library (PERSIAN_FIELDS_DESKTOP_LIBRARY)")
     probe = "import gi; gi.require_version('Atspi', '2.0')"
     if subprocess.run([PYTHON, "-c", probe], capture_output=True).returncode != 0:
         missing.append("gir1.2-atspi-2.0")
@@ -311,10 +317,15 @@ class FileManagerTest(unittest.TestCase):
         os.mkdir(self.folder)
         os.environ["TZ"] = "Asia/Tehran"
         time.tzset()
-        for name, write, _, _ in FIXTURE:
+        for name, write, _, _, taken in FIXTURE:
             path = os.path.join(self.folder, name)
-            with open(path, "wb"):
-                pass
+            if taken:  # a small JPEG, then the date taken written into it by exiftool
+                subprocess.run(["convert", "-size", "32x32", "xc:teal", path], check=True)
+                subprocess.run(["exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=" + TAKEN, path],
+                               check=True)
+            else:
+                with open(path, "wb"):
+                    pass
             seconds = time.mktime(time.strptime(write, "%Y-%m-%d %H:%M:%S"))
             os.utime(path, (seconds, seconds))
 
@@ -334,7 +345,7 @@ class FileManagerTest(unittest.TestCase):
             "GDK_BACKEND": "x11",
             "NO_AT_BRIDGE": "0",
             "PYTHONDONTWRITEBYTECODE": "1",
-            "PERSIAN_FIELDS_LIBRARY": LIBRARY,
+            "PERSIAN_FIELDS_DESKTOP_LIBRARY": LIBRARY,
             "PF_DESKTOP_TEST": self.token,
         }
         self.started = []
@@ -441,8 +452,12 @@ class FileManagerTest(unittest.TestCase):
             except ValueError:
                 return None
             rows = {row[0]: row[1:] for row in listed["rows"] if row}
-            # Filled: every fixture file is listed and has its last write.
-            if listed["headers"][1:] == labels and all(rows.get(name, [""])[0] for name, *_ in FIXTURE):
+            # Filled: every fixture file is listed and has its last write (a date, not the file
+            # manager's word for a cell not yet set, such as Caja's "unknown"), and a photo its
+            # date taken, which comes later.
+            taken = COLUMNS.index("persian_taken")
+            if listed["headers"][1:] == labels and all("/" in rows.get(name, [""])[0] for name, *_ in FIXTURE) and \
+                    all(len(rows[name]) > taken and "/" in rows[name][taken] for name, *_, date in FIXTURE if date):
                 return rows
             return None
 
@@ -468,25 +483,27 @@ class FileManagerTest(unittest.TestCase):
         return {name: dict(zip(COLUMNS, cells)) for name, cells in rows.items()}
 
     def check_english(self, rows):
-        for name, _, write, raw in FIXTURE:
+        for name, _, write, raw, taken in FIXTURE:
             with self.subTest(name):
                 cells = rows[name]
                 self.assertEqual(cells["persian_write"], write)
                 self.assertEqual(cells["persian_raw"], raw)
+                self.assertEqual(cells["persian_taken"], taken)
                 for stamp in ("persian_creation", "persian_access"):
                     self.assertRegex(cells[stamp], r"^1[34]\d\d/\d\d/\d\d \d\d:\d\d$")
-                # The creation names: Persian letters (which ones is the unit tests' part), and
+                # The names: Persian letters (which ones is the unit tests' part), and
                 # never the right-to-left mark of the library's Tuesday.
                 for name_column in ("persian_month", "persian_weekday"):
                     self.assertRegex(cells[name_column], "^[\u0600-\u06ff\u200c ]+$")
 
     def check_persian(self, rows):
         words = {"yes": "بله", "no": "خیر", "": ""}
-        for name, _, write, raw in FIXTURE:
+        for name, _, write, raw, taken in FIXTURE:
             with self.subTest(name):
                 cells = rows[name]
                 self.assertEqual(cells["persian_write"], write.translate(PERSIAN_DIGITS))
                 self.assertEqual(cells["persian_raw"], words[raw])
+                self.assertEqual(cells["persian_taken"], taken.translate(PERSIAN_DIGITS))
                 for stamp in ("persian_creation", "persian_access"):
                     self.assertRegex(cells[stamp], "^[۰-۹]{4}/[۰-۹]{2}/[۰-۹]{2} [۰-۹]{2}:[۰-۹]{2}$")
 

@@ -36,6 +36,7 @@ struct File {
   bool read[3] = {false, false, false};
   uint64_t ticks[3] = {};
   struct timespec exact[3] = {};
+  uint64_t size = 0;  // a file opened for reading at any offset: its size when it was opened
 };
 
 namespace {
@@ -169,6 +170,49 @@ bool WaitForBytes(File* file, uint32_t milliseconds) {
   const int timeout = milliseconds > INT32_MAX ? INT32_MAX : static_cast<int>(milliseconds);
   // A signal cuts the wait short; the caller reads again and comes back if it must.
   return poll(&wanted, 1, timeout) >= 0 || errno == EINTR;
+}
+
+File* OpenForReadAt(const char16_t* path) {
+  const posix::NativePath native(path);
+  if (!native.valid() || native.size() == 0) return nullptr;
+  // Looked at before it is opened: opening a named pipe would let a waiting writer through, and
+  // a device's open can act. Checked again once open, as the name may have been given to another
+  // entry in between.
+  struct stat named;
+  if (stat(native.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return nullptr;
+  const int fd = posix::OpenForReadingNoWait(native.c_str());
+  if (fd < 0) return nullptr;
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+      opened.st_ino != named.st_ino) {
+    close(fd);
+    return nullptr;
+  }
+  auto* file = new (std::nothrow) File;
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  file->fd = fd;
+  file->size = static_cast<uint64_t>(opened.st_size);
+  return file;
+}
+
+uint64_t OpenedSize(const File* file) { return file->size; }
+
+bool ReadAt(File* file, uint64_t offset, void* buffer, size_t size) {
+  auto* into = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    const size_t piece = size < (size_t{1} << 30) ? size : (size_t{1} << 30);
+    const ssize_t got = pread(file->fd, into, piece, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // an error, or the end came first
+    into += got;
+    offset += static_cast<uint64_t>(got);
+    size -= static_cast<size_t>(got);
+  }
+  return true;
 }
 
 void CloseFile(File* file) {

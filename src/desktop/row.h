@@ -1,0 +1,18 @@
+// The two answers of the desktop library, over UTF-16 paths: a row's columns and the date taken.
+#pragma once
+
+#include <cstddef>
+
+#include "persianfields_desktop.h"
+
+namespace pf::desktop {
+
+// Fills every member of `row` but `size` and `filled` for the entry at `path` (`length` units),
+// from one lookup. False when nothing is found there.
+bool ReadRowOf(const char16_t* path, size_t length, PfDesktopRow* row);
+
+// Fills the date members of `taken` for the file at `path`. Returns PfDesktopDone,
+// PfDesktopNoValue, PfDesktopNoFile or PfDesktopReadFailed; only PfDesktopDone writes.
+int32_t ReadTakenOf(const char16_t* path, PfDesktopTaken* taken);
+
+}  // namespace pf::desktop
