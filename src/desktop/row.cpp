@@ -19,8 +19,7 @@ PfDesktopStamp StampOf(FileStamp utc) {
   PfDesktopStamp out{};
   SYSTEMTIME local;
   if (!platform::StampToLocalTime(utc, &local)) return out;
-  SolarHijriDate date;
-  GregorianToSolarHijri(&date, &local);
+  const SolarHijriDate date = GregorianToSolarHijri(local);
   out.year = date.year;
   out.month = date.month;
   out.day = date.day;

@@ -40,8 +40,7 @@ int32_t ReadTakenOf(const char16_t* path, PfDesktopTaken* taken) {
   camera.wYear = static_cast<uint16_t>(found->year);
   camera.wMonth = static_cast<uint16_t>(found->month);
   camera.wDay = static_cast<uint16_t>(found->day);
-  SolarHijriDate date;
-  GregorianToSolarHijri(&date, &camera);
+  const SolarHijriDate date = GregorianToSolarHijri(camera);
   const bool offset = found->has_offset && found->offset_minutes >= -14 * 60 && found->offset_minutes <= 14 * 60;
   taken->year = date.year;
   taken->month = date.month;
