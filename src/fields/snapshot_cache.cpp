@@ -158,6 +158,35 @@ class SpinLock {
   std::atomic_flag& flag_;
 };
 
+// Around a fork without exec: the forking thread takes the lock before the fork, so that no
+// listing is copied half changed, and lets it go after it in both processes. The child forgets
+// every listing (its watches are the parent's, whose events the child must not read: the platform
+// closes the child's copy of their descriptor) without freeing their blocks, which are copies of
+// the parent's: a free goes through the allocator, whose locks another thread of the parent may
+// have held at the fork. They stay with the child, as much as the budget at most.
+void TakeLockBeforeFork() {
+  while (g.busy.test_and_set(std::memory_order_acquire)) {
+    while (g.busy.test(std::memory_order_relaxed)) platform::YieldThread();
+  }
+}
+void LetGoOfLockInParent() { g.busy.clear(std::memory_order_release); }
+void ForgetAllInChild() {
+  g.slots = nullptr;
+  g.capacity = 0;
+  g.free_head = g.newest = g.oldest = kNoSlot;
+  g.kept = 0;
+  g.by_text = IndexTable{};
+  g.by_watch = IndexTable{};
+  g.bytes = 0;
+  g.watches = 0;
+  g.busy.clear(std::memory_order_release);
+}
+constexpr platform::ForkHooks kForkHooks{&TakeLockBeforeFork, &LetGoOfLockInParent, &ForgetAllInChild};
+
+// True once the fork hooks are in place, which they must be before the lock is first taken; false
+// when they could not be registered, and then nothing is kept.
+bool ForkSafe() { return platform::HookFork(kForkHooks); }
+
 uint64_t HashText(const char16_t* text, size_t length) {
   uint64_t hash = 0xcbf29ce484222325u;
   for (size_t i = 0; i < length; ++i) {
@@ -383,6 +412,7 @@ bool SnapshotAnswers(const FolderSnapshot& snapshot, const CompanionQuestion& q)
 KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
                           const CompanionQuestion& question, uint32_t now) {
   if (length == 0) return KeptAnswer::kNone;
+  if (!ForkSafe()) return KeptAnswer::kNone;
   const uint64_t hash = HashText(folder, length);
   const SpinLock lock(g.busy);
   ReadEvents();
@@ -405,19 +435,24 @@ KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform:
 }
 
 uint64_t ListingTicket() {
+  if (!ForkSafe()) return 0;
   const SpinLock lock(g.busy);
   return g.events;
 }
 
 void LetGoOfWatch(const platform::FolderWatch& watch) {
   if (watch.id < 0) return;
+  if (!ForkSafe()) {
+    platform::EndWatch(watch.id);  // nothing was ever kept, so no listing shares it
+    return;
+  }
   const SpinLock lock(g.busy);
   if (!WatchShared(watch.id, kNoSlot)) platform::EndWatch(watch.id);
 }
 
 void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snapshot,
                  const platform::FolderWatch& watch, uint32_t now, uint64_t ticket) {
-  if (!snapshot || length == 0) {
+  if (!snapshot || length == 0 || !ForkSafe()) {
     LetGoOfWatch(watch);
     return;
   }

@@ -56,6 +56,12 @@
 // spin lock, held to read the events, find a listing and answer from it, never while a folder is
 // listed. A listing made while another call read events of its watch is not kept (it may have
 // missed them); it still answers its own call.
+//
+// Fork: the lock is taken around a fork without exec (platform::HookFork, registered before the
+// lock is first taken), so no listing is copied half changed and no child inherits the lock held by
+// a thread it does not have; the child starts with no listing and no watch of the parent's (it
+// would read the parent's events, and they the child's), the parent keeps its own. A process
+// that forks while no call of field 25 runs waits for nothing.
 #pragma once
 
 #include <cstddef>

@@ -223,6 +223,27 @@ void ReleaseThreadWords();
 // Lets another thread run (a spin lock that found its flag taken).
 void YieldThread();
 
+// ---- Fork ----------------------------------------------------------------------------------------
+
+// What a part of the library does when the process forks without exec (Linux; Windows has no
+// fork): `prepare` in the forking thread before the fork, then `parent` in the parent, or `child`
+// in the child, where the forking thread is the only one. A hook may wait for nothing but what
+// `prepare` itself took; `child` frees nothing (the allocator's locks may be held by a thread the
+// child does not have).
+struct ForkHooks {
+  void (*prepare)();
+  void (*parent)();
+  void (*child)();
+};
+// Runs `hooks` around every fork from now on; the child, after `hooks.child`, has no watch of the
+// parent's either (the descriptor of the watches closed in the child only, the parent's watches
+// left as they are: no event of the parent's is read by the child, nor one of the child's by the
+// parent). Registered once for the library's load, by the first call: later calls (the same hooks)
+// return at once, and none returns before the hooks are in place. False when they could not be
+// registered (memory ran short; a later call tries again): whatever a lock of the caller's guards
+// would then be copied into a child as it stands. Windows: true, nothing to do.
+bool HookFork(const ForkHooks& hooks);
+
 // ---- Version resources and narrow text ---------------------------------------------------------
 
 // The fixed file version of the version resource of `path`; false when there is none or it cannot

@@ -1,8 +1,9 @@
 // The library's one inotify descriptor, through the real export table of the native library loaded
 // as a host loads it: made by the first question of field 25 in a folder, close-on-exec (a program
 // the host starts does not inherit it), not blocking, one for any number of folders, and closed
-// when the library is unloaded.
+// when the library is unloaded, its fork hooks with it.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,13 @@ TEST(RawCompanionWatch, OneDescriptorCloseOnExecClosedAtUnload) {
     EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 0);
     library.Unload();
     EXPECT_EQ(InotifyDescriptors(), before) << "closed at unload";
+    // The fork hooks went with the library: a fork now runs none of its code.
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a fork after the unload";
   }
 }
 

@@ -343,6 +343,8 @@ void CloseWatches() {
 
 void RefuseWatchesForTest(bool refuse) { S().refuse_watches = refuse; }
 
+bool HookFork(const ForkHooks&) { return true; }  // the stand-in never forks
+
 char16_t FoldNameUnit(char16_t unit) {
   Note("FoldNameUnit");
   return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
