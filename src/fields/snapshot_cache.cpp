@@ -35,8 +35,8 @@ struct Changes {
 struct Slot {
   char16_t* folder;  // the folder text, a block of `length` units
   size_t length;
-  uint64_t hash;                   // of the folder text
-  const FolderSnapshot* snapshot;  // one reference, counted for the slot; null for a free slot
+  uint64_t hash;             // of the folder text
+  FolderSnapshot* snapshot;  // one reference, counted for the slot; null for a free slot
   Changes* changes;                // null until a name is noted
   platform::FolderWatch watch;
   uint32_t taken;  // the tick of the listing
@@ -137,6 +137,7 @@ struct State {
   IndexTable by_text, by_watch;
   size_t bytes;   // of every slot
   size_t budget;  // 0: kSnapshotBudget
+  bool grown;     // a listing took a name in place during the last read of the events
   uint64_t events;  // read so far
   size_t watches;   // distinct watches held by kept listings
   int32_t recent[kRecentEvents];  // the watch of each of the last events read (-1: every watch)
@@ -278,6 +279,39 @@ bool FoldedEqual(const char16_t* a, const char16_t* b, size_t length) {
   return true;
 }
 
+size_t Budget() { return g.budget != 0 ? g.budget : kSnapshotBudget; }
+
+// The noted name that `name` is, folded, beside `slot`'s listing; null when it is none.
+Changes::Name* FindNoted(Slot& slot, const char16_t* name, size_t length) {
+  if (slot.changes == nullptr) return nullptr;
+  Changes& changes = *slot.changes;
+  for (size_t k = 0; k < changes.count; ++k) {
+    Changes::Name& noted = changes.names[k];
+    if (noted.length == length && FoldedEqual(changes.pool + noted.offset, name, length)) return &noted;
+  }
+  return nullptr;
+}
+
+// A name added to the folder of slot `i`: noted, when an earlier event of it is (it was removed
+// since the listing: the listing may hold another spelling of it); else taken into the listing
+// itself, which then answers as one made after the name came. False when the listing must be
+// given up: memory ran short, or it outgrew the budget alone.
+bool TakeAdded(uint32_t i, const char16_t* name, size_t length) {
+  Slot& slot = g.slots[i];
+  if (Changes::Name* noted = FindNoted(slot, name, length)) {
+    std::memcpy(slot.changes->pool + noted->offset, name, length * sizeof(char16_t));  // its last spelling
+    noted->present = true;
+    return true;
+  }
+  const size_t before = slot.snapshot->bytes();
+  if (!slot.snapshot->AddName(name, length)) return false;
+  const size_t grown = slot.snapshot->bytes() - before;
+  slot.bytes += grown;
+  g.bytes += grown;
+  g.grown = g.grown || grown > 0;
+  return slot.bytes <= Budget();
+}
+
 // Notes `name` with its last event beside slot `i`'s listing; false when there is no room.
 bool Note(uint32_t i, const char16_t* name, size_t length, bool present) {
   Slot& slot = g.slots[i];
@@ -289,13 +323,10 @@ bool Note(uint32_t i, const char16_t* name, size_t length, bool present) {
     g.bytes += sizeof(Changes);
   }
   Changes& changes = *slot.changes;
-  for (size_t k = 0; k < changes.count; ++k) {
-    Changes::Name& noted = changes.names[k];
-    if (noted.length == length && FoldedEqual(changes.pool + noted.offset, name, length)) {
-      std::memcpy(changes.pool + noted.offset, name, length * sizeof(char16_t));  // its last spelling
-      noted.present = present;
-      return true;
-    }
+  if (Changes::Name* noted = FindNoted(slot, name, length)) {
+    std::memcpy(changes.pool + noted->offset, name, length * sizeof(char16_t));  // its last spelling
+    noted->present = present;
+    return true;
   }
   if (changes.count == kMaxChangedNames || changes.used + length > kChangesPoolUnits) return false;
   std::memcpy(changes.pool + changes.used, name, length * sizeof(char16_t));
@@ -321,13 +352,22 @@ void OnEvent(void*, const platform::WatchEvent& event) {
   const bool present = event.kind == platform::WatchEvent::kNameAdded;
   bool stale = false;
   g.by_watch.Find(WatchKey(event.watch), [&](uint32_t i) {
-    if (!Note(i, event.name, event.name_length, present)) stale = g.slots[i].stale = true;
+    const bool kept = present ? TakeAdded(i, event.name, event.name_length)
+                              : Note(i, event.name, event.name_length, false);
+    if (!kept) stale = g.slots[i].stale = true;
     return false;
   });
   if (stale) DropWatched(event.watch, true);
 }
 
-void ReadEvents() { platform::ReadWatchEvents(&OnEvent, nullptr); }
+// Reads and applies the events heard since the last read; listings that grew may give up the least
+// recently used others to fit the budget.
+void ReadEvents() {
+  g.grown = false;
+  platform::ReadWatchEvents(&OnEvent, nullptr);
+  if (!g.grown) return;
+  while (g.bytes > Budget() && g.kept > 1) Drop(g.oldest);
+}
 
 // How a noted name bears on a question.
 // clang-format off
@@ -491,15 +531,16 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
   }
   snapshot->Hold();
   Slot& slot = g.slots[i];
-  slot = Slot{text, length, hash, snapshot.get(), nullptr, kept_watch, now, kNoSlot, kNoSlot,
+  // From here on the snapshot is the cache's to change, under the lock: the call that made it read
+  // it before it was kept, and answers from it no more.
+  slot = Slot{text, length, hash, const_cast<FolderSnapshot*>(snapshot.get()), nullptr, kept_watch, now, kNoSlot, kNoSlot,
               snapshot->bytes() + length * sizeof(char16_t), false};
   if (new_watch && kept_watch.id >= 0) ++g.watches;
   PushNewest(i);
   ++g.kept;
   g.bytes += slot.bytes;
   if (replaced != kNoSlot) Drop(replaced);
-  const size_t budget = g.budget != 0 ? g.budget : kSnapshotBudget;
-  while (g.bytes > budget && g.oldest != i) Drop(g.oldest);
+  while (g.bytes > Budget() && g.oldest != i) Drop(g.oldest);
   // Events of the watch that came while the folder was listed.
   ReadEvents();
 }

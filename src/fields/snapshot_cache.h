@@ -5,9 +5,10 @@
 //
 // What is kept: for each folder, a snapshot of one listing (folder_snapshot.h: its JPEG and raw
 // names, indexed, and what names the folder), the watch started before that listing
-// (platform.h), and the names the watch reported added or removed since, up to kMaxChangedNames
-// (a folder that keeps changing, such as one a camera imports into, is served from the listing
-// and these names, not listed again at every call).
+// (platform.h), and the names the watch reported removed since, up to kMaxChangedNames. A name
+// reported added is taken into the listing in place, however many come (a folder that a camera
+// imports into is served from its listing, not listed again); one added after it was removed
+// stays noted, with its last event.
 //
 // What tells it of changes: the watch. At the start of each call the events heard since the last
 // one are read (one read that does not wait when there are none) and applied: a JPEG or raw name
@@ -22,7 +23,9 @@
 // whatever the folder's time stamps and our clock say: stamps are written by a clock that need not
 // be ours, cut to a tick, and on FAT not moved at all when a name goes, so they decide nothing.
 //
-// The answer from a listing and the noted names: a noted name holds its last event, folded (the
+// The answer from a listing and the noted names: a name taken into the listing is answered as a
+// listing made after it came would answer (the same rules, folder_snapshot.h); a noted name holds
+// its last event, folded (the
 // folder's letter-case rule, so that img.cr2 removed after IMG.CR2 was added on a FAT card, where
 // both are one file, is one noted name). A noted name last added that answers the question makes
 // the answer 1 (it is there: its removal would be a later event). A noted name last removed that
@@ -49,7 +52,7 @@
 //
 // Bounds: as many folders are kept as fit kSnapshotBudget bytes (listings, folder texts and noted
 // names), the least recently used given up first; a folder larger than the budget is still kept,
-// alone. No count of folders bounds them; past kMaxWatchedFolders watched ones, a folder is kept
+// alone, and a listing that outgrows it by the names it takes in place is given up. No count of folders bounds them; past kMaxWatchedFolders watched ones, a folder is kept
 // without a watch (as where none can be added), since the user's other programs need watches too.
 //
 // Threads: every kept listing, its noted names and the tables that find them are guarded by one
@@ -78,7 +81,7 @@ inline constexpr uint32_t kUnheardLifetimeMs = 1000;
 // The most folders kept with a watch of their own: the system's watches are counted per user, for
 // all of the user's programs (8,192 by default before Linux 5.11), and a file manager needs its own.
 inline constexpr size_t kMaxWatchedFolders = 1024;
-// The most changed names noted beside a listing; one more, and the folder is listed again.
+// The most removed names noted beside a listing; one more, and the folder is listed again.
 inline constexpr size_t kMaxChangedNames = 256;
 
 // One question of field 25 about the names of a folder.

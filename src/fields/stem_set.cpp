@@ -55,10 +55,35 @@ void StemSet::Insert(const uint8_t* texts, uint32_t offset) {
     const uint32_t slot = slots_[i];
     if (slot == 0) {
       slots_[i] = ((offset + 1) << kTagBits) | tag;
+      ++count_;
       return;
     }
     if ((slot & ((1u << kTagBits) - 1)) == tag && StemOf(texts, (slot >> kTagBits) - 1) == stem) return;
   }
+}
+
+void StemSet::Place(uint32_t slot, uint64_t hash) {
+  size_t i = hash & mask_;
+  while (slots_[i] != 0) i = (i + 1) & mask_;
+  slots_[i] = slot;
+}
+
+bool StemSet::Add(const uint8_t* texts, uint32_t offset) {
+  if (!Fits(count_ + 1)) {
+    uint32_t* const old = slots_;
+    const size_t old_capacity = old == nullptr ? 0 : mask_ + 1;
+    slots_ = nullptr;
+    if (!Reserve(count_ + 1)) {
+      slots_ = old;
+      return false;
+    }
+    for (size_t i = 0; i < old_capacity; ++i) {
+      if (old[i] != 0) Place(old[i], HashOf(StemOf(texts, (old[i] >> kTagBits) - 1)));
+    }
+    platform::ReleaseBlock(old);
+  }
+  Insert(texts, offset);
+  return true;
 }
 
 bool StemSet::Contains(const uint8_t* texts, const ByteText& stem) const {
