@@ -104,16 +104,14 @@ bool ProbeRawCompanion(WorkingCopy& copy, Spellings spellings, size_t component_
 // stem alone (`component` is the stem's last path component, `component_length` units).
 bool SearchRawCompanion(WorkingCopy& copy, const char16_t* component, size_t component_length) {
   platform::MatchName match;
-  platform::Search* search = platform::SearchFirst(copy.With(u".*"), &match);
-  if (search == nullptr) return false;
-  bool found = false;
+  const platform::OwnedSearch search(platform::SearchFirst(copy.With(u".*"), &match));
+  if (!search) return false;
   do {
     size_t length = 0;
     while (length < platform::kMaxNameUnits && match.units[length] != 0) ++length;
-    found = IsRawCompanionMatch(match.units, length, component, component_length);
-  } while (!found && platform::SearchNext(search, &match));
-  platform::SearchClose(search);
-  return found;
+    if (IsRawCompanionMatch(match.units, length, component, component_length)) return true;
+  } while (platform::SearchNext(search.get(), &match));
+  return false;
 }
 
 // The raw case's probes: "stem.JPG" itself, in the file's own spelling first.
@@ -123,10 +121,7 @@ bool ProbeJpegCompanion(WorkingCopy& copy, Spellings spellings) {
 
 bool SearchJpegCompanion(WorkingCopy& copy) {
   platform::MatchName match;
-  platform::Search* search = platform::SearchFirst(copy.With(kJpegExtension), &match);
-  if (search == nullptr) return false;
-  platform::SearchClose(search);
-  return true;
+  return static_cast<bool>(platform::OwnedSearch(platform::SearchFirst(copy.With(kJpegExtension), &match)));
 }
 
 // One question of field 25 about a file: its path up to the dot of its extension, split into the

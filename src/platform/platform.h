@@ -207,6 +207,54 @@ void CloseFile(File* file);
 void* AllocateBlock(size_t bytes);
 void ReleaseBlock(void* block);
 
+// ---- Owners --------------------------------------------------------------------------------------
+
+// One owner for each kind of handle above: it gives its handle back (CloseFile, SearchClose,
+// ReleaseBlock) when it goes, so that a caller's handles go back in the reverse order of their
+// owners' declaration, on every way out. Move-only; an empty owner (null) gives back nothing.
+template <typename Handle, void (*kGiveBack)(Handle*)>
+class Owner {
+ public:
+  Owner() = default;
+  // Takes over `handle` (null: nothing).
+  explicit Owner(Handle* handle) : handle_(handle) {}
+  Owner(Owner&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Owner& operator=(Owner&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      handle_ = other.handle_;
+      other.handle_ = nullptr;
+    }
+    return *this;
+  }
+  Owner(const Owner&) = delete;
+  Owner& operator=(const Owner&) = delete;
+  ~Owner() { Reset(); }
+
+  Handle* get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  // Gives the handle back now.
+  void Reset() {
+    if (handle_ != nullptr) kGiveBack(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  Handle* handle_ = nullptr;
+};
+
+using OwnedFile = Owner<File, &CloseFile>;
+using OwnedSearch = Owner<Search, &SearchClose>;
+// A block of AllocateBlock; As() reads it as an array of T.
+class OwnedBlock : public Owner<void, &ReleaseBlock> {
+ public:
+  using Owner::Owner;
+  template <typename T>
+  T* As() const {
+    return static_cast<T*>(get());
+  }
+};
+
 // ---- Per-thread word ---------------------------------------------------------------------------
 
 // One 64-bit word that each thread holds for itself, 0 until the thread stores another (the
