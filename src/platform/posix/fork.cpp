@@ -20,13 +20,16 @@ namespace {
 
 constexpr pid_t kNotHooked = 0, kHooked = -1;
 constinit std::atomic<pid_t> g_state{kNotHooked};
-constinit ForkHooks g_hooks{};
+// The hooks, written before the handlers are registered and read by them; atomic, since what
+// orders the two is the C library's own lock, which a thread checker does not see.
+using Hook = void (*)();
+constinit std::atomic<Hook> g_prepare{nullptr}, g_parent{nullptr}, g_child{nullptr};
 
-void Prepare() { g_hooks.prepare(); }
-void InParent() { g_hooks.parent(); }
+void Prepare() { g_prepare.load(std::memory_order_acquire)(); }
+void InParent() { g_parent.load(std::memory_order_acquire)(); }
 void InChild() {
   g_state.store(kHooked, std::memory_order_relaxed);
-  g_hooks.child();
+  g_child.load(std::memory_order_acquire)();
   ForgetWatchesInChild();
 }
 
@@ -40,7 +43,9 @@ bool HookFork(const ForkHooks& hooks) {
     if (state == kHooked) return true;
     if ((state == kNotHooked || state != self) &&
         g_state.compare_exchange_strong(state, self, std::memory_order_acq_rel)) {
-      g_hooks = hooks;
+      g_prepare.store(hooks.prepare, std::memory_order_release);
+      g_parent.store(hooks.parent, std::memory_order_release);
+      g_child.store(hooks.child, std::memory_order_release);
       // Fails only for want of memory; a later call tries again.
       const bool hooked = pthread_atfork(&Prepare, &InParent, &InChild) == 0;
       g_state.store(hooked ? kHooked : kNotHooked, std::memory_order_release);
