@@ -40,8 +40,6 @@ class QueryText {
   size_t length_ = 0;
 };
 
-char16_t AsciiFold(char16_t unit) { return FoldAscii(unit); }
-
 }  // namespace
 
 // The offsets of the records that the stem sets take, gathered while the listing runs (the sets
@@ -192,7 +190,7 @@ bool FolderSnapshot::HasRawCompanion(const char16_t* stem, size_t stem_length, c
   if (raw_stems_.Contains(texts_.data(), folded.view())) return true;
   // The search: a raw name that is the stem alone or starts with the stem and a dot, unless it
   // is the stem alone as the JPEG case passes it over (IsStemAlone, on the entry's own name).
-  const QueryText alone_rule(component, component_length, AsciiFold);
+  const QueryText alone_rule(component, component_length, FoldAscii);
   if (alone_rule.too_long()) return false;
   const uint8_t* texts = texts_.data();
   const auto before = [texts](uint32_t record, const ByteText& text) { return ReadRecord(texts, record) < text; };

@@ -265,18 +265,7 @@ void DropAll() {
 // A name that no question can be answered by: neither a JPEG nor a raw name, as a lookup (its
 // ending, folded) or the search (its last extension) sees it.
 bool BearsOnAnswers(const char16_t* name, size_t length) {
-  if (LastExtensionIsRaw(name, length)) return true;
-  if (length < kExtensionUnits) return false;
-  char16_t ending[kExtensionUnits];
-  for (size_t i = 0; i < kExtensionUnits; ++i) ending[i] = platform::FoldNameUnit(name[length - kExtensionUnits + i]);
-  return LookupEnding(ending, kExtensionUnits) != Ending::kOther;
-}
-
-bool FoldedEqual(const char16_t* a, const char16_t* b, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    if (platform::FoldNameUnit(a[i]) != platform::FoldNameUnit(b[i])) return false;
-  }
-  return true;
+  return LastExtensionIsRaw(name, length) || FolderEnding(name, length) != Ending::kOther;
 }
 
 size_t Budget() { return g.budget != 0 ? g.budget : kSnapshotBudget; }
@@ -287,7 +276,7 @@ Changes::Name* FindNoted(Slot& slot, const char16_t* name, size_t length) {
   Changes& changes = *slot.changes;
   for (size_t k = 0; k < changes.count; ++k) {
     Changes::Name& noted = changes.names[k];
-    if (noted.length == length && FoldedEqual(changes.pool + noted.offset, name, length)) return &noted;
+    if (noted.length == length && EqualFolderFolded(changes.pool + noted.offset, name, length)) return &noted;
   }
   return nullptr;
 }
@@ -376,20 +365,14 @@ enum class Bearing { kNone, kAnswers, kWould };  // kWould: it would answer were
 
 Bearing BearingOf(const char16_t* name, size_t length, const CompanionQuestion& q) {
   const size_t stem = q.stem_length;
-  if (length < stem || !FoldedEqual(name, q.stem, stem)) return Bearing::kNone;
+  if (length < stem || !EqualFolderFolded(name, q.stem, stem)) return Bearing::kNone;
   if (!q.jpeg) {
     // A lookup of stem.JPG.
     if (length != stem + kExtensionUnits) return Bearing::kNone;
-    char16_t ending[kExtensionUnits];
-    for (size_t i = 0; i < kExtensionUnits; ++i) ending[i] = platform::FoldNameUnit(name[stem + i]);
-    return LookupEnding(ending, kExtensionUnits) == Ending::kJpeg ? Bearing::kAnswers : Bearing::kNone;
+    return FolderEnding(name, length) == Ending::kJpeg ? Bearing::kAnswers : Bearing::kNone;
   }
   // A lookup of stem + a raw extension.
-  if (length == stem + kExtensionUnits) {
-    char16_t ending[kExtensionUnits];
-    for (size_t i = 0; i < kExtensionUnits; ++i) ending[i] = platform::FoldNameUnit(name[stem + i]);
-    if (LookupEnding(ending, kExtensionUnits) == Ending::kRaw) return Bearing::kAnswers;
-  }
+  if (length == stem + kExtensionUnits && FolderEnding(name, length) == Ending::kRaw) return Bearing::kAnswers;
   // The search of stem.*: the stem alone or followed by a dot, with a raw last extension.
   if (length != stem && name[stem] != u'.') return Bearing::kNone;
   if (!LastExtensionIsRaw(name, length)) return Bearing::kNone;
