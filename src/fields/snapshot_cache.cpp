@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "fields/photo_names.h"
+#include "fields/spin_lock.h"
+#include "fields/text_hash.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -37,20 +39,13 @@ struct Slot {
   size_t length;
   uint64_t hash;             // of the folder text
   FolderSnapshot* snapshot;  // one reference, counted for the slot; null for a free slot
-  Changes* changes;                // null until a name is noted
+  Changes* changes;          // null until a name is noted
   platform::FolderWatch watch;
-  uint32_t taken;  // the tick of the listing
+  uint32_t taken;         // the tick of the listing
   uint32_t newer, older;  // the list by use; `older` links the free slots too
   size_t bytes;           // the snapshot, the folder text and the noted names
   bool stale;             // to be given up (a name could not be noted)
 };
-
-uint64_t Mix(uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xff51afd7ed558ccdu;
-  key ^= key >> 33;
-  return key;
-}
 
 // A table from keys to slots, several slots to a key, by linear probing; plain data, empty when
 // zeroed.
@@ -63,7 +58,7 @@ struct IndexTable {
   size_t mask;  // capacity - 1, when `entries` is not null
   size_t count;
 
-  size_t Home(uint64_t key) const { return Mix(key) & mask; }
+  size_t Home(uint64_t key) const { return MixHash(key) & mask; }
 
   bool Grow() {
     const size_t capacity = entries == nullptr ? 16 : (mask + 1) * 2;
@@ -127,7 +122,7 @@ struct IndexTable {
 
 // Plain data, set up before any code runs and with nothing to destroy: no constructor guard and
 // nothing registered at exit. The library's unload empties it.
-struct State {
+struct KeptListings {
   std::atomic_flag busy;
   Slot* slots;
   uint32_t capacity;
@@ -135,29 +130,14 @@ struct State {
   uint32_t newest = kNoSlot, oldest = kNoSlot;
   uint32_t kept;
   IndexTable by_text, by_watch;
-  size_t bytes;   // of every slot
-  size_t budget;  // 0: kSnapshotBudget
-  bool grown;     // a listing took a name in place during the last read of the events
-  uint64_t events;  // read so far
-  size_t watches;   // distinct watches held by kept listings
+  size_t bytes;                   // of every slot
+  size_t budget;                  // 0: kSnapshotBudget
+  bool grown;                     // a listing took a name in place during the last read of the events
+  uint64_t events;                // read so far
+  size_t watches;                 // distinct watches held by kept listings
   int32_t recent[kRecentEvents];  // the watch of each of the last events read (-1: every watch)
 };
-constinit State g{};
-
-class SpinLock {
- public:
-  explicit SpinLock(std::atomic_flag& flag) : flag_(flag) {
-    while (flag_.test_and_set(std::memory_order_acquire)) {
-      while (flag_.test(std::memory_order_relaxed)) platform::YieldThread();
-    }
-  }
-  ~SpinLock() { flag_.clear(std::memory_order_release); }
-  SpinLock(const SpinLock&) = delete;
-  SpinLock& operator=(const SpinLock&) = delete;
-
- private:
-  std::atomic_flag& flag_;
-};
+constinit KeptListings listings{};
 
 // Around a fork without exec: the forking thread takes the lock before the fork, so that no
 // listing is copied half changed, and lets it go after it in both processes. The child forgets
@@ -165,22 +145,18 @@ class SpinLock {
 // closes the child's copy of their descriptor) without freeing their blocks, which are copies of
 // the parent's: a free goes through the allocator, whose locks another thread of the parent may
 // have held at the fork. They stay with the child, as much as the budget at most.
-void TakeLockBeforeFork() {
-  while (g.busy.test_and_set(std::memory_order_acquire)) {
-    while (g.busy.test(std::memory_order_relaxed)) platform::YieldThread();
-  }
-}
-void LetGoOfLockInParent() { g.busy.clear(std::memory_order_release); }
+void TakeLockBeforeFork() { TakeSpinLock(listings.busy); }
+void LetGoOfLockInParent() { GiveSpinLock(listings.busy); }
 void ForgetAllInChild() {
-  g.slots = nullptr;
-  g.capacity = 0;
-  g.free_head = g.newest = g.oldest = kNoSlot;
-  g.kept = 0;
-  g.by_text = IndexTable{};
-  g.by_watch = IndexTable{};
-  g.bytes = 0;
-  g.watches = 0;
-  g.busy.clear(std::memory_order_release);
+  listings.slots = nullptr;
+  listings.capacity = 0;
+  listings.free_head = listings.newest = listings.oldest = kNoSlot;
+  listings.kept = 0;
+  listings.by_text = IndexTable{};
+  listings.by_watch = IndexTable{};
+  listings.bytes = 0;
+  listings.watches = 0;
+  GiveSpinLock(listings.busy);
 }
 constexpr platform::ForkHooks kForkHooks{&TakeLockBeforeFork, &LetGoOfLockInParent, &ForgetAllInChild};
 
@@ -188,78 +164,74 @@ constexpr platform::ForkHooks kForkHooks{&TakeLockBeforeFork, &LetGoOfLockInPare
 // when they could not be registered, and then nothing is kept.
 bool ForkSafe() { return platform::HookFork(kForkHooks); }
 
-uint64_t HashText(const char16_t* text, size_t length) {
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (size_t i = 0; i < length; ++i) {
-    hash ^= text[i];
-    hash *= 0x100000001b3u;
-  }
-  return hash;
-}
-
 uint64_t WatchKey(int32_t id) { return static_cast<uint32_t>(id); }
 
 uint32_t FindText(const char16_t* folder, size_t length, uint64_t hash) {
-  return g.by_text.Find(hash, [&](uint32_t i) {
-    const Slot& slot = g.slots[i];
+  return listings.by_text.Find(hash, [&](uint32_t i) {
+    const Slot& slot = listings.slots[i];
     return slot.length == length && std::memcmp(slot.folder, folder, length * sizeof(char16_t)) == 0;
   });
 }
 
 bool WatchShared(int32_t id, uint32_t except) {
-  return g.by_watch.Find(WatchKey(id), [&](uint32_t i) { return i != except; }) != kNoSlot;
+  return listings.by_watch.Find(WatchKey(id), [&](uint32_t i) { return i != except; }) != kNoSlot;
 }
 
 void Unlink(uint32_t i) {
-  Slot& slot = g.slots[i];
-  if (slot.newer != kNoSlot) g.slots[slot.newer].older = slot.older;
-  else g.newest = slot.older;
-  if (slot.older != kNoSlot) g.slots[slot.older].newer = slot.newer;
-  else g.oldest = slot.newer;
+  Slot& slot = listings.slots[i];
+  if (slot.newer != kNoSlot) listings.slots[slot.newer].older = slot.older;
+  else listings.newest = slot.older;
+  if (slot.older != kNoSlot) listings.slots[slot.older].newer = slot.newer;
+  else listings.oldest = slot.newer;
 }
 
 void PushNewest(uint32_t i) {
-  Slot& slot = g.slots[i];
+  Slot& slot = listings.slots[i];
   slot.newer = kNoSlot;
-  slot.older = g.newest;
-  if (g.newest != kNoSlot) g.slots[g.newest].newer = i;
-  g.newest = i;
-  if (g.oldest == kNoSlot) g.oldest = i;
+  slot.older = listings.newest;
+  if (listings.newest != kNoSlot) listings.slots[listings.newest].newer = i;
+  listings.newest = i;
+  if (listings.oldest == kNoSlot) listings.oldest = i;
+}
+
+// Puts slot `i`, empty, at the head of the free slots.
+void PushFree(uint32_t i) {
+  listings.slots[i].older = listings.free_head;
+  listings.free_head = i;
 }
 
 // Gives up slot `i`: its watch ends unless another kept listing shares it.
 void Drop(uint32_t i) {
-  Slot& slot = g.slots[i];
+  Slot& slot = listings.slots[i];
   Unlink(i);
-  g.by_text.Remove(slot.hash, i);
+  listings.by_text.Remove(slot.hash, i);
   if (slot.watch.id >= 0) {
-    g.by_watch.Remove(WatchKey(slot.watch.id), i);
+    listings.by_watch.Remove(WatchKey(slot.watch.id), i);
     if (!WatchShared(slot.watch.id, kNoSlot)) {
       platform::EndWatch(slot.watch.id);
-      --g.watches;
+      --listings.watches;
     }
   }
-  g.bytes -= slot.bytes;
-  --g.kept;
+  listings.bytes -= slot.bytes;
+  --listings.kept;
   platform::ReleaseBlock(slot.folder);
   platform::ReleaseBlock(slot.changes);
   slot.snapshot->Release();
   slot = Slot{};
-  slot.older = g.free_head;
-  g.free_head = i;
+  PushFree(i);
 }
 
 void DropWatched(int32_t id, bool only_stale) {
   for (;;) {
     const uint32_t i =
-        g.by_watch.Find(WatchKey(id), [&](uint32_t s) { return !only_stale || g.slots[s].stale; });
+        listings.by_watch.Find(WatchKey(id), [&](uint32_t s) { return !only_stale || listings.slots[s].stale; });
     if (i == kNoSlot) return;
     Drop(i);
   }
 }
 
 void DropAll() {
-  while (g.newest != kNoSlot) Drop(g.newest);
+  while (listings.newest != kNoSlot) Drop(listings.newest);
 }
 
 // A name that no question can be answered by: neither a JPEG nor a raw name, as a lookup (its
@@ -268,7 +240,7 @@ bool BearsOnAnswers(const char16_t* name, size_t length) {
   return LastExtensionIsRaw(name, length) || FolderEnding(name, length) != Ending::kOther;
 }
 
-size_t Budget() { return g.budget != 0 ? g.budget : kSnapshotBudget; }
+size_t Budget() { return listings.budget != 0 ? listings.budget : kSnapshotBudget; }
 
 // The noted name that `name` is, folded, beside `slot`'s listing; null when it is none.
 Changes::Name* FindNoted(Slot& slot, const char16_t* name, size_t length) {
@@ -286,7 +258,7 @@ Changes::Name* FindNoted(Slot& slot, const char16_t* name, size_t length) {
 // itself, which then answers as one made after the name came. False when the listing must be
 // given up: memory ran short, or it outgrew the budget alone.
 bool TakeAdded(uint32_t i, const char16_t* name, size_t length) {
-  Slot& slot = g.slots[i];
+  Slot& slot = listings.slots[i];
   if (Changes::Name* noted = FindNoted(slot, name, length)) {
     std::memcpy(slot.changes->pool + noted->offset, name, length * sizeof(char16_t));  // its last spelling
     noted->present = true;
@@ -296,20 +268,20 @@ bool TakeAdded(uint32_t i, const char16_t* name, size_t length) {
   if (!slot.snapshot->AddName(name, length)) return false;
   const size_t grown = slot.snapshot->bytes() - before;
   slot.bytes += grown;
-  g.bytes += grown;
-  g.grown = g.grown || grown > 0;
+  listings.bytes += grown;
+  listings.grown = listings.grown || grown > 0;
   return slot.bytes <= Budget();
 }
 
 // Notes `name` with its last event beside slot `i`'s listing; false when there is no room.
 bool Note(uint32_t i, const char16_t* name, size_t length, bool present) {
-  Slot& slot = g.slots[i];
+  Slot& slot = listings.slots[i];
   if (slot.changes == nullptr) {
     slot.changes = static_cast<Changes*>(platform::AllocateBlock(sizeof(Changes)));
     if (slot.changes == nullptr) return false;
     slot.changes->count = slot.changes->used = 0;
     slot.bytes += sizeof(Changes);
-    g.bytes += sizeof(Changes);
+    listings.bytes += sizeof(Changes);
   }
   Changes& changes = *slot.changes;
   if (Changes::Name* noted = FindNoted(slot, name, length)) {
@@ -325,7 +297,7 @@ bool Note(uint32_t i, const char16_t* name, size_t length, bool present) {
 }
 
 void OnEvent(void*, const platform::WatchEvent& event) {
-  g.recent[g.events++ % kRecentEvents] = event.kind == platform::WatchEvent::kAllLost ? -1 : event.watch;
+  listings.recent[listings.events++ % kRecentEvents] = event.kind == platform::WatchEvent::kAllLost ? -1 : event.watch;
   switch (event.kind) {
     case platform::WatchEvent::kAllLost:
       DropAll();
@@ -340,10 +312,10 @@ void OnEvent(void*, const platform::WatchEvent& event) {
   if (!BearsOnAnswers(event.name, event.name_length)) return;
   const bool present = event.kind == platform::WatchEvent::kNameAdded;
   bool stale = false;
-  g.by_watch.Find(WatchKey(event.watch), [&](uint32_t i) {
+  listings.by_watch.Find(WatchKey(event.watch), [&](uint32_t i) {
     const bool kept = present ? TakeAdded(i, event.name, event.name_length)
                               : Note(i, event.name, event.name_length, false);
-    if (!kept) stale = g.slots[i].stale = true;
+    if (!kept) stale = listings.slots[i].stale = true;
     return false;
   });
   if (stale) DropWatched(event.watch, true);
@@ -352,10 +324,10 @@ void OnEvent(void*, const platform::WatchEvent& event) {
 // Reads and applies the events heard since the last read; listings that grew may give up the least
 // recently used others to fit the budget.
 void ReadEvents() {
-  g.grown = false;
+  listings.grown = false;
   platform::ReadWatchEvents(&OnEvent, nullptr);
-  if (!g.grown) return;
-  while (g.bytes > Budget() && g.kept > 1) Drop(g.oldest);
+  if (!listings.grown) return;
+  while (listings.bytes > Budget() && listings.kept > 1) Drop(listings.oldest);
 }
 
 // How a noted name bears on a question.
@@ -396,30 +368,30 @@ KeptAnswer Answer(const Slot& slot, const CompanionQuestion& q) {
 
 // A free slot, the array grown as needed; kNoSlot when memory runs short.
 uint32_t TakeFreeSlot() {
-  if (g.free_head == kNoSlot) {
-    const uint32_t capacity = g.capacity == 0 ? 64 : g.capacity * 2;
+  if (listings.free_head == kNoSlot) {
+    const uint32_t capacity = listings.capacity == 0 ? 64 : listings.capacity * 2;
     if (capacity > kNoSlot / 2) return kNoSlot;
     auto* grown = static_cast<Slot*>(platform::AllocateBlock(size_t{capacity} * sizeof(Slot)));
     if (grown == nullptr) return kNoSlot;
-    if (g.capacity > 0) std::memcpy(grown, g.slots, size_t{g.capacity} * sizeof(Slot));
-    for (uint32_t i = g.capacity; i < capacity; ++i) {
+    if (listings.capacity > 0) std::memcpy(grown, listings.slots, size_t{listings.capacity} * sizeof(Slot));
+    for (uint32_t i = listings.capacity; i < capacity; ++i) {
       grown[i] = Slot{};
       grown[i].older = i + 1 < capacity ? i + 1 : kNoSlot;
     }
-    platform::ReleaseBlock(g.slots);
-    g.free_head = g.capacity;
-    g.slots = grown;
-    g.capacity = capacity;
+    platform::ReleaseBlock(listings.slots);
+    listings.free_head = listings.capacity;
+    listings.slots = grown;
+    listings.capacity = capacity;
   }
-  const uint32_t i = g.free_head;
-  g.free_head = g.slots[i].older;
+  const uint32_t i = listings.free_head;
+  listings.free_head = listings.slots[i].older;
   return i;
 }
 
 bool MissedEventsOf(int32_t id, uint64_t ticket) {
-  if (g.events - ticket > kRecentEvents) return true;
-  for (uint64_t e = ticket; e < g.events; ++e) {
-    const int32_t watch = g.recent[e % kRecentEvents];
+  if (listings.events - ticket > kRecentEvents) return true;
+  for (uint64_t e = ticket; e < listings.events; ++e) {
+    const int32_t watch = listings.recent[e % kRecentEvents];
     if (watch == -1 || watch == id) return true;
   }
   return false;
@@ -437,12 +409,12 @@ KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform:
   if (length == 0) return KeptAnswer::kNone;
   if (!ForkSafe()) return KeptAnswer::kNone;
   const uint64_t hash = HashText(folder, length);
-  const SpinLock lock(g.busy);
+  const SpinLock lock(listings.busy);
   ReadEvents();
-  if (g.slots == nullptr) return KeptAnswer::kNone;
+  if (listings.slots == nullptr) return KeptAnswer::kNone;
   const uint32_t i = FindText(folder, length, hash);
   if (i == kNoSlot) return KeptAnswer::kNone;
-  Slot& slot = g.slots[i];
+  Slot& slot = listings.slots[i];
   // A watched listing asks the stamp only which folder the text names; one without a watch also
   // whether its times moved (a change the watch would have told).
   const bool unwatched = slot.watch.reach == platform::WatchReach::kNone;
@@ -459,8 +431,8 @@ KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform:
 
 uint64_t ListingTicket() {
   if (!ForkSafe()) return 0;
-  const SpinLock lock(g.busy);
-  return g.events;
+  const SpinLock lock(listings.busy);
+  return listings.events;
 }
 
 void LetGoOfWatch(const platform::FolderWatch& watch) {
@@ -469,7 +441,7 @@ void LetGoOfWatch(const platform::FolderWatch& watch) {
     platform::EndWatch(watch.id);  // nothing was ever kept, so no listing shares it
     return;
   }
-  const SpinLock lock(g.busy);
+  const SpinLock lock(listings.busy);
   if (!WatchShared(watch.id, kNoSlot)) platform::EndWatch(watch.id);
 }
 
@@ -482,7 +454,7 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
   const uint64_t hash = HashText(folder, length);
   auto* text = static_cast<char16_t*>(platform::AllocateBlock(length * sizeof(char16_t)));
   if (text != nullptr) std::memcpy(text, folder, length * sizeof(char16_t));
-  const SpinLock lock(g.busy);
+  const SpinLock lock(listings.busy);
   platform::FolderWatch kept_watch = watch;
   const auto refuse = [&] {
     if (kept_watch.id >= 0 && !WatchShared(kept_watch.id, kNoSlot)) platform::EndWatch(kept_watch.id);
@@ -494,66 +466,73 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
   // and so answers as any unwatched listing does (the short lifetime, its answers of 1 confirmed),
   // which is right whatever the watch would have heard.
   const bool new_watch = kept_watch.id >= 0 && !WatchShared(kept_watch.id, kNoSlot);
-  if (new_watch && g.watches >= kMaxWatchedFolders) {
+  if (new_watch && listings.watches >= kMaxWatchedFolders) {
     platform::EndWatch(kept_watch.id);
     kept_watch = platform::FolderWatch{};
   }
-  const uint32_t replaced = g.slots == nullptr ? kNoSlot : FindText(folder, length, hash);
+  const uint32_t replaced = listings.slots == nullptr ? kNoSlot : FindText(folder, length, hash);
   const uint32_t i = TakeFreeSlot();
   if (i == kNoSlot) return refuse();
-  if (!g.by_text.Insert(hash, i)) {
-    g.slots[i].older = g.free_head;
-    g.free_head = i;
+  if (!listings.by_text.Insert(hash, i)) {
+    PushFree(i);
     return refuse();
   }
-  if (kept_watch.id >= 0 && !g.by_watch.Insert(WatchKey(kept_watch.id), i)) {
-    g.by_text.Remove(hash, i);
-    g.slots[i].older = g.free_head;
-    g.free_head = i;
+  if (kept_watch.id >= 0 && !listings.by_watch.Insert(WatchKey(kept_watch.id), i)) {
+    listings.by_text.Remove(hash, i);
+    PushFree(i);
     return refuse();
   }
   snapshot->Hold();
-  Slot& slot = g.slots[i];
+  Slot& slot = listings.slots[i];
   // From here on the snapshot is the cache's to change, under the lock: the call that made it read
   // it before it was kept, and answers from it no more.
-  slot = Slot{text, length, hash, const_cast<FolderSnapshot*>(snapshot.get()), nullptr, kept_watch, now, kNoSlot, kNoSlot,
-              snapshot->bytes() + length * sizeof(char16_t), false};
-  if (new_watch && kept_watch.id >= 0) ++g.watches;
+  slot = Slot{.folder = text,
+              .length = length,
+              .hash = hash,
+              .snapshot = const_cast<FolderSnapshot*>(snapshot.get()),
+              .changes = nullptr,
+              .watch = kept_watch,
+              .taken = now,
+              .newer = kNoSlot,
+              .older = kNoSlot,
+              .bytes = snapshot->bytes() + length * sizeof(char16_t),
+              .stale = false};
+  if (new_watch && kept_watch.id >= 0) ++listings.watches;
   PushNewest(i);
-  ++g.kept;
-  g.bytes += slot.bytes;
+  ++listings.kept;
+  listings.bytes += slot.bytes;
   if (replaced != kNoSlot) Drop(replaced);
-  while (g.bytes > Budget() && g.oldest != i) Drop(g.oldest);
+  while (listings.bytes > Budget() && listings.oldest != i) Drop(listings.oldest);
   // Events of the watch that came while the folder was listed.
   ReadEvents();
 }
 
 void ForgetFolderSnapshots() {
-  const SpinLock lock(g.busy);
+  const SpinLock lock(listings.busy);
   DropAll();
-  g.by_text.Free();
-  g.by_watch.Free();
-  g.watches = 0;
-  platform::ReleaseBlock(g.slots);
-  g.slots = nullptr;
-  g.capacity = 0;
-  g.free_head = kNoSlot;
-  g.newest = g.oldest = kNoSlot;
+  listings.by_text.Free();
+  listings.by_watch.Free();
+  listings.watches = 0;
+  platform::ReleaseBlock(listings.slots);
+  listings.slots = nullptr;
+  listings.capacity = 0;
+  listings.free_head = kNoSlot;
+  listings.newest = listings.oldest = kNoSlot;
 }
 
 size_t KeptSnapshotCount() {
-  const SpinLock lock(g.busy);
-  return g.kept;
+  const SpinLock lock(listings.busy);
+  return listings.kept;
 }
 
 size_t KeptSnapshotBytes() {
-  const SpinLock lock(g.busy);
-  return g.bytes;
+  const SpinLock lock(listings.busy);
+  return listings.bytes;
 }
 
 void SetSnapshotBudget(size_t bytes) {
-  const SpinLock lock(g.busy);
-  g.budget = bytes;
+  const SpinLock lock(listings.busy);
+  listings.budget = bytes;
 }
 
 }  // namespace pf

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fields/text_hash.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -10,18 +11,7 @@ namespace {
 
 constexpr unsigned kTagBits = 6;
 
-uint64_t HashOf(const ByteText& text) {
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (size_t i = 0; i < text.length; ++i) {
-    hash ^= text.bytes[i];
-    hash *= 0x100000001b3u;
-  }
-  // Linear probing takes the low bits and the tag the high ones: mix them all.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdu;
-  hash ^= hash >> 33;
-  return hash;
-}
+uint64_t HashOf(const ByteText& text) { return HashText(text.bytes, text.length); }
 
 uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> (64 - kTagBits)); }
 
