@@ -335,9 +335,9 @@ void ReadEvents() {
 enum class Bearing { kNone, kAnswers, kWould };  // kWould: it would answer were it not passed over
 // clang-format on
 
-Bearing BearingOf(const char16_t* name, size_t length, const CompanionQuestion& q) {
-  const size_t stem = q.stem_length;
-  if (length < stem || !EqualFolderFolded(name, q.stem, stem)) return Bearing::kNone;
+Bearing BearingOf(const char16_t* name, size_t length, const TwinQuestion& q) {
+  const size_t stem = q.stem_length();
+  if (length < stem || !EqualFolderFolded(name, q.stem(), stem)) return Bearing::kNone;
   if (!q.jpeg) {
     // A lookup of stem.JPG.
     if (length != stem + kExtensionUnits) return Bearing::kNone;
@@ -351,7 +351,7 @@ Bearing BearingOf(const char16_t* name, size_t length, const CompanionQuestion& 
   return IsStemAlone(name, length, q.component, q.component_length) ? Bearing::kWould : Bearing::kAnswers;
 }
 
-KeptAnswer Answer(const Slot& slot, const CompanionQuestion& q) {
+KeptAnswer Answer(const Slot& slot, const TwinQuestion& q) {
   if (slot.changes != nullptr) {
     bool unsure = false;
     for (size_t k = 0; k < slot.changes->count; ++k) {
@@ -399,13 +399,13 @@ bool MissedEventsOf(int32_t id, uint64_t ticket) {
 
 }  // namespace
 
-bool SnapshotAnswers(const FolderSnapshot& snapshot, const CompanionQuestion& q) {
-  return q.jpeg ? snapshot.HasRawCompanion(q.stem, q.stem_length, q.component, q.component_length)
-                : snapshot.HasJpegCompanion(q.stem, q.stem_length);
+bool SnapshotAnswers(const FolderSnapshot& snapshot, const TwinQuestion& q) {
+  return q.jpeg ? snapshot.HasRawCompanion(q.stem(), q.stem_length(), q.component, q.component_length)
+                : snapshot.HasJpegCompanion(q.stem(), q.stem_length());
 }
 
 KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
-                          const CompanionQuestion& question, uint32_t now) {
+                          const TwinQuestion& question, uint32_t now) {
   if (length == 0) return KeptAnswer::kNone;
   if (!ForkSafe()) return KeptAnswer::kNone;
   const uint64_t hash = HashText(folder, length);

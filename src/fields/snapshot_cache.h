@@ -71,6 +71,7 @@
 #include <cstdint>
 
 #include "fields/folder_snapshot.h"
+#include "fields/twin_question.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -84,15 +85,6 @@ inline constexpr size_t kMaxWatchedFolders = 1024;
 // The most removed names noted beside a listing; one more, and the folder is listed again.
 inline constexpr size_t kMaxChangedNames = 256;
 
-// One question of field 25 about the names of a folder.
-struct CompanionQuestion {
-  const char16_t* stem;  // the stem as the folder's search takes it (after the folder text)
-  size_t stem_length;
-  const char16_t* component;  // the stem's last component, after either separator
-  size_t component_length;
-  bool jpeg;  // the JPEG case (a raw companion wanted); else the raw case
-};
-
 // What a kept listing answers.
 // clang-format off
 enum class KeptAnswer {
@@ -105,12 +97,12 @@ enum class KeptAnswer {
 // clang-format on
 
 // The answer of a snapshot alone, as of its listing.
-bool SnapshotAnswers(const FolderSnapshot& snapshot, const CompanionQuestion& question);
+bool SnapshotAnswers(const FolderSnapshot& snapshot, const TwinQuestion& question);
 
 // Reads the events heard since the last call, then answers from the listing kept for the folder
 // text, when one is and may answer at tick `now` for a folder that `stamp` names now.
 KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
-                          const CompanionQuestion& question, uint32_t now);
+                          const TwinQuestion& question, uint32_t now);
 
 // To be read before a folder is listed and handed to KeepListing with the listing.
 uint64_t ListingTicket();
