@@ -12,12 +12,13 @@
 # Both read it with include(), the build at configure time and the check in script mode
 # (cmake -P): nothing here may need a project.
 
-set(PF_ROOMS calendar windows platform fields compare plugin)
+set(PF_ROOMS calendar windows platform twin fields compare plugin)
 
 set(PF_ROOM_USES_calendar)
 set(PF_ROOM_USES_windows)
 set(PF_ROOM_USES_platform  windows calendar)
-set(PF_ROOM_USES_fields    platform calendar interface)
+set(PF_ROOM_USES_twin      platform)
+set(PF_ROOM_USES_fields    twin platform calendar interface)
 set(PF_ROOM_USES_compare   platform interface)
 set(PF_ROOM_USES_plugin    fields compare)
 set(PF_ROOM_USES_host      calendar windows interface)

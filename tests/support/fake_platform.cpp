@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calendar/file_time.h"
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 #include "platform/platform.h"
 
 namespace pf::fake {

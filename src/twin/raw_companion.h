@@ -21,14 +21,7 @@ enum class TwinAnswer {
 
 // Whether the JPEG or raw file `path` (`length` units before its terminator, however many), whose
 // own directory entry the caller has found, has its twin beside it. The one entry of field 25 for
-// any caller, the plug-in's value buffer aside.
+// any caller: the plug-in's value (fields/get_value.cpp) and whoever else asks.
 TwinAnswer TwinExists(const char16_t* path, size_t length);
-
-// Answers field 25 for `path` (`length` units before its terminator, however many), whose own
-// directory entry the caller has found. Writes 1 or 0 as a 32-bit integer at byte 0 of `value`
-// and returns Boolean; or writes nothing and returns ResultFileError when the path has no
-// extension, an extension that is neither the JPEG nor a raw one, or memory for a long path's
-// working copy cannot be had. The caller has checked that `value` holds 4 bytes.
-int32_t RawCompanionValue(const char16_t* path, size_t length, void* value);
 
 }  // namespace pf

@@ -12,15 +12,14 @@
 // stay right) answers from it; one without lets the probes try first, and when they miss (or are
 // not trusted), lists the folder once, watched, keeps the listing and answers from it. A folder
 // that cannot be stamped or listed is searched as before.
-#include "fields/raw_companion.h"
+#include "twin/raw_companion.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "fields/snapshot_cache.h"
-#include "fields/photo_names.h"
-#include "fields/twin_question.h"
-#include "persianfields.h"
+#include "twin/snapshot_cache.h"
+#include "twin/photo_names.h"
+#include "twin/twin_question.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -189,14 +188,6 @@ TwinAnswer TwinExists(const char16_t* path, size_t length) {
                               .jpeg = jpeg,
                               .spellings = SpellingsOf(extension, extension_length)};
   return TwinFound(question, copy) ? TwinAnswer::kYes : TwinAnswer::kNo;
-}
-
-int32_t RawCompanionValue(const char16_t* path, size_t length, void* value) {
-  const TwinAnswer found = TwinExists(path, length);
-  if (found == TwinAnswer::kError) return ResultFileError;
-  const int32_t answer = found == TwinAnswer::kYes ? 1 : 0;
-  std::memcpy(value, &answer, sizeof answer);
-  return Boolean;
 }
 
 }  // namespace pf

@@ -2,7 +2,7 @@
 // it: the plug-in's only cache. A cache never changes an answer: it only decides which folders are
 // listed again. The rules below say when a kept listing answers and why that answer is the one the
 // lookups and the search would give on the same call; each names the test that holds it
-// (tests/fields/: folder_snapshot_test over the stand-in platform, the others through the library).
+// (tests/twin/: folder_snapshot_test over the stand-in platform, the others through the library).
 //
 // What is kept
 //  1. For each folder: a snapshot of one listing (folder_snapshot.h: its JPEG and raw names,
@@ -92,8 +92,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fields/folder_snapshot.h"
-#include "fields/twin_question.h"
+#include "twin/folder_snapshot.h"
+#include "twin/noted_names.h"
+#include "twin/twin_question.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -104,8 +105,6 @@ inline constexpr uint32_t kUnheardLifetimeMs = 1000;
 // The most folders kept with a watch of their own: the system's watches are counted per user, for
 // all of the user's programs (8,192 by default before Linux 5.11), and a file manager needs its own.
 inline constexpr size_t kMaxWatchedFolders = 1024;
-// The most removed names noted beside a listing; one more, and the folder is listed again.
-inline constexpr size_t kMaxChangedNames = 256;
 
 // What a kept listing answers.
 // clang-format off

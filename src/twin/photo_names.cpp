@@ -1,4 +1,4 @@
-#include "fields/photo_names.h"
+#include "twin/photo_names.h"
 
 #include <string_view>
 

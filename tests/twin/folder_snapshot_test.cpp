@@ -4,7 +4,7 @@
 // for a short time only; a moved stamp, a folder gone or lost events are never trusted; a folder
 // that cannot be stamped or listed is probed and searched; folders are kept as their bytes fit
 // the budget, the least recently used given up first, and their watches end with them.
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "fields/stem_set.h"
+#include "twin/stem_set.h"
 
 #include <cstring>
 
-#include "fields/text_hash.h"
+#include "twin/text_hash.h"
 #include "platform/platform.h"
 
 namespace pf {

@@ -1,123 +1,36 @@
 // The kept listings: a growing array of slots of plain data, found by folder text and by watch
 // through two open-addressing tables, in a list from the most to the least recently used, all
 // guarded by one spin lock (snapshot_cache.h says what it holds and why its answers stay right).
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "fields/photo_names.h"
-#include "fields/spin_lock.h"
-#include "fields/text_hash.h"
+#include "twin/photo_names.h"
+#include "twin/index_table.h"
+#include "twin/noted_names.h"
+#include "twin/spin_lock.h"
+#include "twin/text_hash.h"
 #include "platform/platform.h"
 
 namespace pf {
 
 namespace {
 
-constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
-// Units of the noted names of one listing, all names together.
-constexpr size_t kChangesPoolUnits = 16384;
 // The watches of the last events read, to tell whether a listing made meanwhile missed one of them.
 constexpr size_t kRecentEvents = 64;
-
-// The names a watch reported since the listing, each with its last event.
-struct Changes {
-  struct Name {
-    uint16_t offset;  // in `pool`
-    uint16_t length;
-    bool present;  // last added; else last removed
-  };
-  size_t count;
-  size_t used;
-  Name names[kMaxChangedNames];
-  char16_t pool[kChangesPoolUnits];
-};
 
 struct Slot {
   char16_t* folder;  // the folder text, a block of `length` units
   size_t length;
   uint64_t hash;             // of the folder text
   FolderSnapshot* snapshot;  // one reference, counted for the slot; null for a free slot
-  Changes* changes;          // null until a name is noted
+  NotedNames* changes;       // null until a name is noted
   platform::FolderWatch watch;
   uint32_t taken;         // the tick of the listing
   uint32_t newer, older;  // the list by use; `older` links the free slots too
   size_t bytes;           // the snapshot, the folder text and the noted names
   bool stale;             // to be given up (a name could not be noted)
-};
-
-// A table from keys to slots, several slots to a key, by linear probing; plain data, empty when
-// zeroed.
-struct IndexTable {
-  struct Entry {
-    uint64_t key;
-    uint32_t slot;  // kNoSlot: empty
-  };
-  Entry* entries;
-  size_t mask;  // capacity - 1, when `entries` is not null
-  size_t count;
-
-  size_t Home(uint64_t key) const { return MixHash(key) & mask; }
-
-  bool Grow() {
-    const size_t capacity = entries == nullptr ? 16 : (mask + 1) * 2;
-    auto* grown = static_cast<Entry*>(platform::AllocateBlock(capacity * sizeof(Entry)));
-    if (grown == nullptr) return false;
-    std::memset(grown, 0xFF, capacity * sizeof(Entry));
-    Entry* const old = entries;
-    const size_t old_capacity = old == nullptr ? 0 : mask + 1;
-    entries = grown;
-    mask = capacity - 1;
-    for (size_t i = 0; i < old_capacity; ++i) {
-      if (old[i].slot != kNoSlot) Place(old[i]);
-    }
-    platform::ReleaseBlock(old);
-    return true;
-  }
-  void Place(const Entry& entry) {
-    size_t i = Home(entry.key);
-    while (entries[i].slot != kNoSlot) i = (i + 1) & mask;
-    entries[i] = entry;
-  }
-  // False when memory runs short.
-  bool Insert(uint64_t key, uint32_t slot) {
-    if ((entries == nullptr || (count + 1) * 2 > mask + 1) && !Grow()) return false;
-    Place(Entry{key, slot});
-    ++count;
-    return true;
-  }
-  void Remove(uint64_t key, uint32_t slot) {
-    if (entries == nullptr) return;
-    size_t i = Home(key);
-    while (entries[i].slot != kNoSlot && !(entries[i].key == key && entries[i].slot == slot)) i = (i + 1) & mask;
-    if (entries[i].slot == kNoSlot) return;
-    // Backward shift: the entries after the hole that may sit in it move up.
-    for (size_t j = (i + 1) & mask; entries[j].slot != kNoSlot; j = (j + 1) & mask) {
-      const size_t home = Home(entries[j].key);
-      const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
-      if (movable) {
-        entries[i] = entries[j];
-        i = j;
-      }
-    }
-    entries[i].slot = kNoSlot;
-    --count;
-  }
-  // The first slot under `key` for which `accept` says true, or kNoSlot.
-  template <typename Accept>
-  uint32_t Find(uint64_t key, Accept accept) const {
-    if (entries == nullptr) return kNoSlot;
-    for (size_t i = Home(key); entries[i].slot != kNoSlot; i = (i + 1) & mask) {
-      if (entries[i].key == key && accept(entries[i].slot)) return entries[i].slot;
-    }
-    return kNoSlot;
-  }
-  void Free() {
-    platform::ReleaseBlock(entries);
-    entries = nullptr;
-    mask = count = 0;
-  }
 };
 
 // Plain data, set up before any code runs and with nothing to destroy: no constructor guard and
@@ -242,28 +155,13 @@ bool BearsOnAnswers(const char16_t* name, size_t length) {
 
 size_t Budget() { return listings.budget != 0 ? listings.budget : kSnapshotBudget; }
 
-// The noted name that `name` is, folded, beside `slot`'s listing; null when it is none.
-Changes::Name* FindNoted(Slot& slot, const char16_t* name, size_t length) {
-  if (slot.changes == nullptr) return nullptr;
-  Changes& changes = *slot.changes;
-  for (size_t k = 0; k < changes.count; ++k) {
-    Changes::Name& noted = changes.names[k];
-    if (noted.length == length && EqualFolderFolded(changes.pool + noted.offset, name, length)) return &noted;
-  }
-  return nullptr;
-}
-
 // A name added to the folder of slot `i`: noted, when an earlier event of it is (it was removed
 // since the listing: the listing may hold another spelling of it); else taken into the listing
 // itself, which then answers as one made after the name came. False when the listing must be
 // given up: memory ran short, or it outgrew the budget alone.
 bool TakeAdded(uint32_t i, const char16_t* name, size_t length) {
   Slot& slot = listings.slots[i];
-  if (Changes::Name* noted = FindNoted(slot, name, length)) {
-    std::memcpy(slot.changes->pool + noted->offset, name, length * sizeof(char16_t));  // its last spelling
-    noted->present = true;
-    return true;
-  }
+  if (slot.changes != nullptr && slot.changes->Renote(name, length, true)) return true;
   const size_t before = slot.snapshot->bytes();
   if (!slot.snapshot->AddName(name, length)) return false;
   const size_t grown = slot.snapshot->bytes() - before;
@@ -277,23 +175,13 @@ bool TakeAdded(uint32_t i, const char16_t* name, size_t length) {
 bool Note(uint32_t i, const char16_t* name, size_t length, bool present) {
   Slot& slot = listings.slots[i];
   if (slot.changes == nullptr) {
-    slot.changes = static_cast<Changes*>(platform::AllocateBlock(sizeof(Changes)));
+    slot.changes = static_cast<NotedNames*>(platform::AllocateBlock(sizeof(NotedNames)));
     if (slot.changes == nullptr) return false;
     slot.changes->count = slot.changes->used = 0;
-    slot.bytes += sizeof(Changes);
-    listings.bytes += sizeof(Changes);
+    slot.bytes += sizeof(NotedNames);
+    listings.bytes += sizeof(NotedNames);
   }
-  Changes& changes = *slot.changes;
-  if (Changes::Name* noted = FindNoted(slot, name, length)) {
-    std::memcpy(changes.pool + noted->offset, name, length * sizeof(char16_t));  // its last spelling
-    noted->present = present;
-    return true;
-  }
-  if (changes.count == kMaxChangedNames || changes.used + length > kChangesPoolUnits) return false;
-  std::memcpy(changes.pool + changes.used, name, length * sizeof(char16_t));
-  changes.names[changes.count++] = {static_cast<uint16_t>(changes.used), static_cast<uint16_t>(length), present};
-  changes.used += length;
-  return true;
+  return slot.changes->Note(name, length, present);
 }
 
 void OnEvent(void*, const platform::WatchEvent& event) {
@@ -355,7 +243,7 @@ KeptAnswer Answer(const Slot& slot, const TwinQuestion& q) {
   if (slot.changes != nullptr) {
     bool unsure = false;
     for (size_t k = 0; k < slot.changes->count; ++k) {
-      const Changes::Name& noted = slot.changes->names[k];
+      const NotedNames::Name& noted = slot.changes->names[k];
       const Bearing bearing = BearingOf(slot.changes->pool + noted.offset, noted.length, q);
       if (bearing == Bearing::kNone) continue;
       if (noted.present && bearing == Bearing::kAnswers) return KeptAnswer::kPresent;

@@ -34,10 +34,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "fields/block_array.h"
-#include "fields/name_bytes.h"
-#include "fields/photo_names.h"
-#include "fields/stem_set.h"
+#include "twin/block_array.h"
+#include "twin/name_bytes.h"
+#include "twin/photo_names.h"
+#include "twin/stem_set.h"
 #include "platform/platform.h"
 
 namespace pf {

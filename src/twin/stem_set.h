@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fields/name_bytes.h"
+#include "twin/name_bytes.h"
 
 namespace pf {
 

@@ -1,14 +1,14 @@
 // Folder snapshots for field 25; see folder_snapshot.h for what they hold and why the answers
 // stay right.
-#include "fields/folder_snapshot.h"
+#include "twin/folder_snapshot.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
 
-#include "fields/block_array.h"
-#include "fields/photo_names.h"
+#include "twin/block_array.h"
+#include "twin/photo_names.h"
 
 namespace pf {
 
