@@ -85,6 +85,9 @@ TEST(RawCompanionFork, NoChildOfABusyProcessHangs) {
       if (f != 0 || i != 1) files.emplace_back(U16(stem + ".JPG"), i % 4 == 0 ? 1 : 0);
     }
   }
+  // The plug-in is loaded before any thread starts: a fork while another thread loads it would
+  // leave the child the half-made guard of the test's own loader.
+  test::Plugin();
   // A twin that comes and goes (its JPEG is asked by no one), so that the readers also read events
   // and note names.
   const std::string toggled = dir.Join("folder0/IMG_1.CR2");
