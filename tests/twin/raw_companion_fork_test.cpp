@@ -110,15 +110,17 @@ TEST(RawCompanionFork, NoChildOfABusyProcessHangs) {
     }
   });
 
-  // Most children ask a JPEG with a twin, which takes the cache's lock and then finds the twin by
-  // a lookup; every tenth a lone one, which lists its folder and makes the child's own watch (whose
-  // end at exit takes the kernel a while).
-  std::vector<const std::pair<std::u16string, int32_t>*> twinned, lone;
-  for (const auto& file : files) (file.second == 1 ? twinned : lone).push_back(&file);
+  // Each child asks a JPEG with a twin: it takes the cache's lock, finds no listing (it starts
+  // with none) and finds the twin by a lookup. None lists a folder: a child with a watch of its own
+  // waits at exit for the kernel to tear the watch down, which other programs' watches can make
+  // take any time. ParentAndChildEachSeeTheOthersChange lists and watches in children.
+  std::vector<const std::pair<std::u16string, int32_t>*> twinned;
+  for (const auto& file : files) {
+    if (file.second == 1) twinned.push_back(&file);
+  }
   int hung = 0, failed = 0;
   for (int n = 0; n < kForks && hung == 0; ++n) {
-    const auto& from = n % 10 == 0 ? lone : twinned;
-    const auto& [path, expected] = *from[(static_cast<size_t>(n) * 7) % from.size()];
+    const auto& [path, expected] = *twinned[(static_cast<size_t>(n) * 7) % twinned.size()];
     const pid_t pid = fork();
     if (pid == 0) _exit(Ask(path) == expected ? 0 : 1);  // the child asks once, however it went
     ASSERT_GT(pid, 0) << "fork failed";
