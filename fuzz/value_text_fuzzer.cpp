@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 #include "fuzz_input.h"
 #include "persianfields.h"
 #include "value_checks.h"

@@ -13,16 +13,17 @@
 # Both read it with include(), the build at configure time and the check in script mode
 # (cmake -P): nothing here may need a project.
 
-set(PF_ROOMS calendar windows taken platform fields compare plugin desktop)
+set(PF_ROOMS calendar windows taken platform twin fields compare plugin desktop)
 
 set(PF_ROOM_USES_calendar)
 set(PF_ROOM_USES_windows)
 set(PF_ROOM_USES_taken)
 set(PF_ROOM_USES_platform  windows calendar)
-set(PF_ROOM_USES_fields    platform calendar interface)
+set(PF_ROOM_USES_twin      platform)
+set(PF_ROOM_USES_fields    twin platform calendar interface)
 set(PF_ROOM_USES_compare   platform interface)
 set(PF_ROOM_USES_plugin    fields compare)
-set(PF_ROOM_USES_desktop   fields taken platform calendar interface)
+set(PF_ROOM_USES_desktop   fields twin taken platform calendar interface)
 set(PF_ROOM_USES_host      calendar windows interface)
 
 # pf_room_uses(TARGET ROOM): gives TARGET what ROOM uses, publicly: the targets of the rooms and

@@ -69,6 +69,12 @@
 //   the quiet read of the events             1,185 ns, 0.69x the size field of one file
 //   A call of field 25 on a kept folder is the file's own lookup, one statx of the folder (which
 //   folder the path names now), one read of the events and a hash probe.
+//
+// New names taken into a kept listing in place, however many (the folder used to be listed again
+// after 256 noted names). 2026-12-13, load 9 to 10, Release, --benchmark_min_time=1, the folders on
+// a loop-mounted ext4 and on tmpfs (TMPDIR=...), as a user with inotify instances to spare:
+//   an import into 5,000 JPEGs, ext4        1.59x real, 1.88x cpu (before: 4.30x real, 2.71x cpu)
+//   an import into 5,000 JPEGs, tmpfs       1.63x real, 1.74x cpu (before: 3.01x real, 3.00x cpu)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>

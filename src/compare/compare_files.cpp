@@ -50,25 +50,17 @@ int32_t CompareFilesAsText(CompareProgressCallback progress, int32_t compare_ind
                            const char16_t* second) {
   if (compare_index != TextCompareIndex) return CompareUnsupported;
 
-  // Each step that takes something gives it back on the way out, in the reverse order of taking.
-  int32_t result = CompareFileError;
-  if (void* const first_buffer = platform::AllocateBlock(kCompareBufferBytes)) {
-    if (void* const second_buffer = platform::AllocateBlock(kCompareBufferBytes)) {
-      if (platform::File* const first_file = platform::OpenForSequentialRead(first)) {
-        if (platform::File* const second_file = platform::OpenForSequentialRead(second)) {
-          result = CompareOpenFiles(progress, first_file, second_file, first_buffer, second_buffer);
-          platform::CloseFile(first_file);
-          platform::CloseFile(second_file);
-        } else {
-          platform::CloseFile(first_file);
-        }
-      }
-      platform::ReleaseBlock(first_buffer);
-      platform::ReleaseBlock(second_buffer);
-    } else {
-      platform::ReleaseBlock(first_buffer);
-    }
-  }
+  // Each owner gives its handle back on the way out, in the reverse order of their declaration.
+  const platform::OwnedBlock first_buffer(platform::AllocateBlock(kCompareBufferBytes));
+  if (!first_buffer) return CompareFileError;
+  const platform::OwnedBlock second_buffer(platform::AllocateBlock(kCompareBufferBytes));
+  if (!second_buffer) return CompareFileError;
+  const platform::OwnedFile first_file(platform::OpenForSequentialRead(first));
+  if (!first_file) return CompareFileError;
+  const platform::OwnedFile second_file(platform::OpenForSequentialRead(second));
+  if (!second_file) return CompareFileError;
+  const int32_t result = CompareOpenFiles(progress, first_file.get(), second_file.get(), first_buffer.get(),
+                                          second_buffer.get());
   return result;
 }
 

@@ -39,7 +39,7 @@ bool ReadRowOf(const char16_t* path, size_t length, PfDesktopRow* row) {
   row->last_write = StampOf(entry.last_write);
   row->creation = StampOf(entry.creation);
   row->last_access = StampOf(entry.last_access);
-  row->twin = TwinAnswer(path, length);
+  row->twin = TwinOf(path, length);
   row->reserved = 0;
   std::memset(row->month_name, 0, sizeof row->month_name);
   std::memset(row->weekday_name, 0, sizeof row->weekday_name);

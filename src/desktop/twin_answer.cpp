@@ -2,17 +2,19 @@
 // one place the desktop library calls field 25's code.
 #include "desktop/twin_answer.h"
 
-#include "fields/raw_companion.h"
-#include "fields/snapshot_cache.h"
-#include "persianfields.h"
+#include "twin/raw_companion.h"
+#include "twin/snapshot_cache.h"
 #include "platform/platform.h"
 
 namespace pf::desktop {
 
-int32_t TwinAnswer(const char16_t* path, size_t length) {
-  int32_t present = 0;
-  if (RawCompanionValue(path, length, &present) != Boolean) return -1;
-  return present != 0 ? 1 : 0;
+int32_t TwinOf(const char16_t* path, size_t length) {
+  switch (TwinExists(path, length)) {
+    case pf::TwinAnswer::kYes: return 1;
+    case pf::TwinAnswer::kNo: return 0;
+    case pf::TwinAnswer::kError: break;
+  }
+  return -1;
 }
 
 void ForgetTwinListings() {

@@ -9,9 +9,9 @@ namespace pf::desktop {
 // 1 when a JPEG has a camera raw file of the same stem beside it or the reverse, 0 when not, -1
 // when the name is neither (or it cannot be told). `path` (`length` units) names an entry that
 // the caller has found, as field 25 expects.
-int32_t TwinAnswer(const char16_t* path, size_t length);
+int32_t TwinOf(const char16_t* path, size_t length);
 
-// Gives back the kept folder listings behind TwinAnswer and their watches (the library is
+// Gives back the kept folder listings behind TwinOf and their watches (the library is
 // unloaded), so that a process that loads the library again and again does not run out of them.
 void ForgetTwinListings();
 

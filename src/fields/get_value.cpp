@@ -11,7 +11,7 @@
 #include "calendar/solar_hijri.h"
 #include "fields/catalogue.h"
 #include "fields/random.h"
-#include "fields/raw_companion.h"
+#include "twin/raw_companion.h"
 #include "fields/text_copy.h"
 #include "persianfields.h"
 #include "platform/platform.h"
@@ -230,7 +230,12 @@ int32_t GetFieldValue(const char16_t* path, int32_t index, int32_t unit, void* v
       return MultipleChoice;
     }
     case kRawCompanion:
-      return RawCompanionValue(path, length, value);
+      switch (TwinExists(path, length)) {
+        case TwinAnswer::kYes: return Store(value, int32_t{1}, Boolean);
+        case TwinAnswer::kNo: return Store(value, int32_t{0}, Boolean);
+        case TwinAnswer::kError: break;
+      }
+      return ResultFileError;
     default:
       return TimeFieldValue(index, entry, value, capacity);
   }

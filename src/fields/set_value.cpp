@@ -161,10 +161,9 @@ int32_t SetFieldValue(const char16_t* path, int32_t index, const void* value) {
     value = &date;
   }
 
-  platform::File* file = platform::OpenForStampEdit(path);
-  if (file == nullptr) return ResultFileError;
-  const int32_t result = EditStamp(file, index, value);
-  platform::CloseFile(file);
+  const platform::OwnedFile file(platform::OpenForStampEdit(path));
+  if (!file) return ResultFileError;
+  const int32_t result = EditStamp(file.get(), index, value);
   return result;
 }
 

@@ -235,6 +235,54 @@ void CloseSignal(Signal* signal);
 void* AllocateBlock(size_t bytes);
 void ReleaseBlock(void* block);
 
+// ---- Owners --------------------------------------------------------------------------------------
+
+// One owner for each kind of handle above: it gives its handle back (CloseFile, SearchClose,
+// ReleaseBlock) when it goes, so that a caller's handles go back in the reverse order of their
+// owners' declaration, on every way out. Move-only; an empty owner (null) gives back nothing.
+template <typename Handle, void (*kGiveBack)(Handle*)>
+class Owner {
+ public:
+  Owner() = default;
+  // Takes over `handle` (null: nothing).
+  explicit Owner(Handle* handle) : handle_(handle) {}
+  Owner(Owner&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Owner& operator=(Owner&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      handle_ = other.handle_;
+      other.handle_ = nullptr;
+    }
+    return *this;
+  }
+  Owner(const Owner&) = delete;
+  Owner& operator=(const Owner&) = delete;
+  ~Owner() { Reset(); }
+
+  Handle* get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  // Gives the handle back now.
+  void Reset() {
+    if (handle_ != nullptr) kGiveBack(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  Handle* handle_ = nullptr;
+};
+
+using OwnedFile = Owner<File, &CloseFile>;
+using OwnedSearch = Owner<Search, &SearchClose>;
+// A block of AllocateBlock; As() reads it as an array of T.
+class OwnedBlock : public Owner<void, &ReleaseBlock> {
+ public:
+  using Owner::Owner;
+  template <typename T>
+  T* As() const {
+    return static_cast<T*>(get());
+  }
+};
+
 // ---- Per-thread word ---------------------------------------------------------------------------
 
 // One 64-bit word that each thread holds for itself, 0 until the thread stores another (the
@@ -250,6 +298,27 @@ void ReleaseThreadWords();
 
 // Lets another thread run (a spin lock that found its flag taken).
 void YieldThread();
+
+// ---- Fork ----------------------------------------------------------------------------------------
+
+// What a part of the library does when the process forks without exec (Linux; Windows has no
+// fork): `prepare` in the forking thread before the fork, then `parent` in the parent, or `child`
+// in the child, where the forking thread is the only one. A hook may wait for nothing but what
+// `prepare` itself took; `child` frees nothing (the allocator's locks may be held by a thread the
+// child does not have).
+struct ForkHooks {
+  void (*prepare)();
+  void (*parent)();
+  void (*child)();
+};
+// Runs `hooks` around every fork from now on; the child, after `hooks.child`, has no watch of the
+// parent's either (the descriptor of the watches closed in the child only, the parent's watches
+// left as they are: no event of the parent's is read by the child, nor one of the child's by the
+// parent). Registered once for the library's load, by the first call: later calls (the same hooks)
+// return at once, and none returns before the hooks are in place. False when they could not be
+// registered (memory ran short; a later call tries again): whatever a lock of the caller's guards
+// would then be copied into a child as it stands. Windows: true, nothing to do.
+bool HookFork(const ForkHooks& hooks);
 
 // ---- Version resources and narrow text ---------------------------------------------------------
 

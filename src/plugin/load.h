@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 #include "platform/platform.h"
 #include "fields/random.h"
 

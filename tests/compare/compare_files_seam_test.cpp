@@ -73,8 +73,8 @@ class CompareSetupTest : public ::testing::Test {
 };
 
 // Each row: what fails, the result, and the whole story (reads aside): buffers of the size the
-// comparison needs, taken, opened, closed and given back in their order. A file that does not
-// open is missing here.
+// comparison needs, taken and opened, then closed and given back in the reverse order of taking. A
+// file that does not open is missing here.
 TEST_F(CompareSetupTest, SetUpAndCleanUpInTheirOrder) {
   struct Row {
     const char* name;
@@ -87,16 +87,16 @@ TEST_F(CompareSetupTest, SetUpAndCleanUpInTheirOrder) {
   const Row rows[] = {
       {"Success", 0, u"/d/a", u"/d/b", CompareEqualText,
        "AllocateBlock buffer #0 AllocateBlock buffer #1 OpenForSequentialRead /d/a OpenForSequentialRead /d/b "
-       "TickCount CloseFile /d/a CloseFile /d/b ReleaseBlock #0 ReleaseBlock #1 "},
+       "TickCount CloseFile /d/b CloseFile /d/a ReleaseBlock #1 ReleaseBlock #0 "},
       {"FirstBuffer", 1, u"/d/a", u"/d/b", CompareFileError, "AllocateBlock buffer "},
       {"SecondBuffer", 2, u"/d/a", u"/d/b", CompareFileError,
        "AllocateBlock buffer #0 AllocateBlock buffer ReleaseBlock #0 "},
       {"FirstFile", 0, u"/d/missing", u"/d/b", CompareFileError,
-       "AllocateBlock buffer #0 AllocateBlock buffer #1 OpenForSequentialRead /d/missing ReleaseBlock #0 "
-       "ReleaseBlock #1 "},
+       "AllocateBlock buffer #0 AllocateBlock buffer #1 OpenForSequentialRead /d/missing ReleaseBlock #1 "
+       "ReleaseBlock #0 "},
       {"SecondFile", 0, u"/d/a", u"/d/missing", CompareFileError,
        "AllocateBlock buffer #0 AllocateBlock buffer #1 OpenForSequentialRead /d/a OpenForSequentialRead /d/missing "
-       "CloseFile /d/a ReleaseBlock #0 ReleaseBlock #1 "},
+       "CloseFile /d/a ReleaseBlock #1 ReleaseBlock #0 "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -116,7 +116,7 @@ TEST_F(CompareSetupTest, AnotherIndexTouchesNothing) {
 }
 
 // A read that fails, on either file and in either pass, gives 0, and both files are closed and
-// both buffers released, in order.
+// both buffers released, in the reverse order of taking.
 TEST_F(CompareSetupTest, AFailedReadClosesBothFiles) {
   for (int at = 1; at <= 8; ++at) {
     SCOPED_TRACE(at);
@@ -125,7 +125,7 @@ TEST_F(CompareSetupTest, AFailedReadClosesBothFiles) {
     EXPECT_EQ(Run(), CompareDifferent);
     EXPECT_EQ(FailedReads(), at % 2 == 1 ? "ReadBytes /d/a failed " : "ReadBytes /d/b failed ");
     const std::string story = Story();
-    EXPECT_TRUE(story.ends_with("TickCount CloseFile /d/a CloseFile /d/b ReleaseBlock #0 ReleaseBlock #1 ")) << story;
+    EXPECT_TRUE(story.ends_with("TickCount CloseFile /d/b CloseFile /d/a ReleaseBlock #1 ReleaseBlock #0 ")) << story;
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(CompareSetupTest, TheHostCallbackCanAbort) {
   g_reports = 0;
   EXPECT_EQ(Run(AbortingCallback), CompareAborted);
   EXPECT_EQ(g_reports, 1);
-  EXPECT_TRUE(Story().ends_with("TickCount CloseFile /d/a CloseFile /d/b ReleaseBlock #0 ReleaseBlock #1 "))
+  EXPECT_TRUE(Story().ends_with("TickCount CloseFile /d/b CloseFile /d/a ReleaseBlock #1 ReleaseBlock #0 "))
       << Story();
   // Without a callback the same clock makes no report and the comparison runs to its end.
   SetUp();

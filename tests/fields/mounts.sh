@@ -52,7 +52,7 @@ done
 # A sanitizer's run-time starts before any preloaded library and asks the clock libfaketime wraps
 # while libfaketime waits for it: the test programs of the sanitized builds hang there at start.
 faketime_refused=
-if grep -qa -e __asan_init -e __tsan_init "$bin/field_values_test" 2>/dev/null; then
+if grep -qa -e __asan_init -e __tsan_init "$bin/raw_companion_change_test" 2>/dev/null; then
   faketime_refused="libfaketime is not preloaded into sanitized test programs (their run-time starts first)"
 fi
 
@@ -64,7 +64,7 @@ import_photos=1000
 
 # fields DIR TICK_MS [FILTER]: field 25's change tests in DIR, then again with the clock shifted.
 fields() {
-  if ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC "$bin/field_values_test" \
+  if ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC "$bin/raw_companion_change_test" \
       --gtest_filter="${3:-$changes}" --gtest_brief=1; then
     failed=$((failed + 1))
   fi
@@ -74,7 +74,7 @@ fields() {
     echo "SKIP the clock shifted: $faketime_refused"
   elif ! TMPDIR=$1 PF_STAMP_TICK_MS=$2 PF_IMPORT_PHOTOS=$import_photos TZ=UTC FAKETIME=+5s \
       LD_PRELOAD=$faketime_lib \
-      "$bin/field_values_test" --gtest_filter="${3:-$changes}" --gtest_brief=1; then
+      "$bin/raw_companion_change_test" --gtest_filter="${3:-$changes}" --gtest_brief=1; then
     echo "FAIL $name: with the clock five seconds ahead"
     failed=$((failed + 1))
   fi
@@ -223,7 +223,7 @@ if mount -t tmpfs -o size=16m tmpfs "$work/tmpfs" 2>"$work/err"; then
     ran=$((ran + 1))
     if ! TMPDIR=$work/tmpfs TZ=UTC PF_NO_WATCH=1 unshare -U -r \
         sh -c 'echo 0 >/proc/sys/user/max_inotify_watches && exec "$@"' sh \
-        "$bin/field_values_test" --gtest_filter='RawCompanionChange.WhereNoWatchCanBeAdded' --gtest_brief=1; then
+        "$bin/raw_companion_change_test" --gtest_filter='RawCompanionChange.WhereNoWatchCanBeAdded' --gtest_brief=1; then
       failed=$((failed + 1))
     fi
   else
@@ -241,7 +241,7 @@ if mount -t tmpfs -o size=4m tmpfs "$work/remount" 2>"$work/err"; then
   ran=$((ran + 1))
   if ! PF_REMOUNT_DIR=$work/remount TZ=UTC \
       PF_REMOUNT="umount '$work/remount' && mount -t tmpfs -o size=4m tmpfs '$work/remount' && : >'$work/remount/IMG.JPG' && : >'$work/remount/IMG.x.CR2'" \
-      "$bin/field_values_test" --gtest_filter='RawCompanionChange.AFileSystemUnmountedUnderAKeptFolder' --gtest_brief=1; then
+      "$bin/raw_companion_change_test" --gtest_filter='RawCompanionChange.AFileSystemUnmountedUnderAKeptFolder' --gtest_brief=1; then
     failed=$((failed + 1))
   fi
   unmount

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 #include "persianfields.h"
 #include "calendar/file_time.h"
 

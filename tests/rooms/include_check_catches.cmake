@@ -11,6 +11,11 @@ set(rows
   "fails|src/calendar/reach.cpp|#include \"../plugin/load.h\"|src/plugin/load.h"
   # A back include: the platform's side reaching the fields above it.
   "fails|src/platform/posix/reach.cpp|#include \"fields/catalogue.h\"|src/fields/catalogue.h"
+  # Field 25's room stands below the fields and above the platform.
+  "fails|src/platform/posix/reach.cpp|#include \"twin/snapshot_cache.h\"|src/twin/snapshot_cache.h"
+  "fails|src/twin/reach.cpp|#include \"fields/catalogue.h\"|src/fields/catalogue.h"
+  "passes|src/fields/reach.cpp|#include \"twin/raw_companion.h\"|src/twin/raw_companion.h"
+  "passes|src/twin/reach.cpp|#include \"platform/platform.h\"|src/platform/platform.h"
   # Sideways: the comparison and the fields stand apart.
   "fails|src/compare/reach.cpp|  #  include \"fields/catalogue.h\"|src/fields/catalogue.h"
   # The calendar and the exported header, in both forms.

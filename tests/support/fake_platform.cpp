@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calendar/file_time.h"
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 #include "platform/platform.h"
 
 namespace pf::fake {
@@ -342,6 +342,8 @@ void CloseWatches() {
 }
 
 void RefuseWatchesForTest(bool refuse) { S().refuse_watches = refuse; }
+
+bool HookFork(const ForkHooks&) { return true; }  // the stand-in never forks
 
 char16_t FoldNameUnit(char16_t unit) {
   Note("FoldNameUnit");

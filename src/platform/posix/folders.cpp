@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "platform/posix/fork.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stamps.h"
 
@@ -244,6 +245,12 @@ void EndWatch(int32_t watch) {
 
 void CloseWatches() {
   const int notify = g_inotify.exchange(-1, std::memory_order_acq_rel);
+  if (notify >= 0) close(notify);
+}
+
+void ForgetWatchesInChild() {
+  // close() and an atomic: nothing here takes a lock.
+  const int notify = g_inotify.exchange(-1, std::memory_order_relaxed);
   if (notify >= 0) close(notify);
 }
 

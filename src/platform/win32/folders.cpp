@@ -141,6 +141,9 @@ void EndWatch(int32_t) {}
 void CloseWatches() {}
 void RefuseWatchesForTest(bool) {}
 
+// Windows has no fork: a new process starts empty.
+bool HookFork(const ForkHooks&) { return true; }
+
 char16_t FoldNameUnit(char16_t unit) { return static_cast<char16_t>(RtlUpcaseUnicodeChar(static_cast<WCHAR>(unit))); }
 
 }  // namespace pf::platform

@@ -12,14 +12,14 @@
 // stay right) answers from it; one without lets the probes try first, and when they miss (or are
 // not trusted), lists the folder once, watched, keeps the listing and answers from it. A folder
 // that cannot be stamped or listed is searched as before.
-#include "fields/raw_companion.h"
+#include "twin/raw_companion.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "fields/snapshot_cache.h"
-#include "fields/photo_names.h"
-#include "persianfields.h"
+#include "twin/snapshot_cache.h"
+#include "twin/photo_names.h"
+#include "twin/twin_question.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -79,19 +79,14 @@ bool Exists(const char16_t* path) {
   return platform::FindEntry(path, &unused);
 }
 
-// Spellings of the probes: upper case for ".JPG", lower case for ".jpg", both for mixed case.
-struct Spellings {
-  bool upper;
-  bool lower;
-};
-Spellings SpellingsOf(const char16_t* extension, size_t length) {
+ProbeSpellings SpellingsOf(const char16_t* extension, size_t length) {
   const bool lower = HasLowerCaseLetter(extension, length);
   return {!lower || HasUpperCaseLetter(extension, length), lower};
 }
 
 // The JPEG case's probes: stem + a raw extension, in the spellings given. With an empty last
 // component the pattern would not name the stem, so the probes could not stand in for it.
-bool ProbeRawCompanion(WorkingCopy& copy, Spellings spellings, size_t component_length) {
+bool ProbeRawCompanion(WorkingCopy& copy, ProbeSpellings spellings, size_t component_length) {
   if (component_length == 0) return false;
   for (size_t i = 0; i < std::size(kRawProbesUpper); ++i) {
     if (spellings.upper && Exists(copy.With(kRawProbesUpper[i]))) return true;
@@ -104,62 +99,42 @@ bool ProbeRawCompanion(WorkingCopy& copy, Spellings spellings, size_t component_
 // stem alone (`component` is the stem's last path component, `component_length` units).
 bool SearchRawCompanion(WorkingCopy& copy, const char16_t* component, size_t component_length) {
   platform::MatchName match;
-  platform::Search* search = platform::SearchFirst(copy.With(u".*"), &match);
-  if (search == nullptr) return false;
-  bool found = false;
+  const platform::OwnedSearch search(platform::SearchFirst(copy.With(u".*"), &match));
+  if (!search) return false;
   do {
     size_t length = 0;
     while (length < platform::kMaxNameUnits && match.units[length] != 0) ++length;
-    found = IsRawCompanionMatch(match.units, length, component, component_length);
-  } while (!found && platform::SearchNext(search, &match));
-  platform::SearchClose(search);
-  return found;
+    if (IsRawCompanionMatch(match.units, length, component, component_length)) return true;
+  } while (platform::SearchNext(search.get(), &match));
+  return false;
 }
 
 // The raw case's probes: "stem.JPG" itself, in the file's own spelling first.
-bool ProbeJpegCompanion(WorkingCopy& copy, Spellings spellings) {
+bool ProbeJpegCompanion(WorkingCopy& copy, ProbeSpellings spellings) {
   return (spellings.lower && Exists(copy.With(u".jpg"))) || (spellings.upper && Exists(copy.With(kJpegExtension)));
 }
 
 bool SearchJpegCompanion(WorkingCopy& copy) {
   platform::MatchName match;
-  platform::Search* search = platform::SearchFirst(copy.With(kJpegExtension), &match);
-  if (search == nullptr) return false;
-  platform::SearchClose(search);
-  return true;
+  return static_cast<bool>(platform::OwnedSearch(platform::SearchFirst(copy.With(kJpegExtension), &match)));
 }
 
-// One question of field 25 about a file: its path up to the dot of its extension, split into the
-// folder and the stem as the folder's search splits it, and its last component as the JPEG case
-// passes the stem alone over.
-struct Question {
-  const char16_t* path;
-  size_t folder_length;  // the folder, its last separator included; 0 for a bare name
-  size_t dot;            // the stem ends here
-  const char16_t* component;
-  size_t component_length;
-  bool jpeg;
-  Spellings spellings;
-};
-
-bool ProbesFind(const Question& q, WorkingCopy& copy) {
+bool ProbesFind(const TwinQuestion& q, WorkingCopy& copy) {
   return q.jpeg ? ProbeRawCompanion(copy, q.spellings, q.component_length) : ProbeJpegCompanion(copy, q.spellings);
 }
 
-bool SearchFinds(const Question& q, WorkingCopy& copy) {
+bool SearchFinds(const TwinQuestion& q, WorkingCopy& copy) {
   return q.jpeg ? SearchRawCompanion(copy, q.component, q.component_length) : SearchJpegCompanion(copy);
 }
 
-bool IsPresent(const Question& q, WorkingCopy& copy) {
+bool TwinFound(const TwinQuestion& q, WorkingCopy& copy) {
   // A bare name has no folder to list, and the JPEG case's empty stem searches with a pattern
   // that matches otherwise than a stem's.
   if (q.folder_length == 0 || (q.jpeg && q.folder_length == q.dot)) return ProbesFind(q, copy) || SearchFinds(q, copy);
   const uint32_t now = platform::TickCount();
-  const CompanionQuestion question{q.path + q.folder_length, q.dot - q.folder_length, q.component,
-                                   q.component_length, q.jpeg};
   platform::FolderStamp stamp;
   if (platform::ReadFolderStamp(q.path, q.folder_length, &stamp)) {
-    switch (AskKeptListing(q.path, q.folder_length, stamp, question, now)) {
+    switch (AskKeptListing(q.path, q.folder_length, stamp, q, now)) {
       case KeptAnswer::kPresent:
         return true;
       case KeptAnswer::kAbsent:
@@ -182,35 +157,37 @@ bool IsPresent(const Question& q, WorkingCopy& copy) {
     LetGoOfWatch(watch);
     return SearchFinds(q, copy);
   }
-  const bool found = SnapshotAnswers(*fresh, question);
+  const bool found = SnapshotAnswers(*fresh, q);
   KeepListing(q.path, q.folder_length, fresh, watch, now, ticket);
   return found;
 }
 
 }  // namespace
 
-int32_t RawCompanionValue(const char16_t* path, size_t length, void* value) {
+TwinAnswer TwinExists(const char16_t* path, size_t length) {
   // The last dot of the whole path, even when it lies in a folder name.
   size_t dot = length;
   while (dot > 0 && path[dot - 1] != u'.') --dot;
-  if (dot == 0) return ResultFileError;
+  if (dot == 0) return TwinAnswer::kError;
   --dot;
   const char16_t* extension = path + dot;
   const size_t extension_length = length - dot;
 
   const bool jpeg = IsJpegExtension(extension, extension_length);
-  if (!jpeg && !IsRawExtension(extension, extension_length)) return ResultFileError;
+  if (!jpeg && !IsRawExtension(extension, extension_length)) return TwinAnswer::kError;
 
   WorkingCopy copy(path, dot);
-  if (!copy.valid()) return ResultFileError;
+  if (!copy.valid()) return TwinAnswer::kError;
   size_t start = dot;
   while (start > 0 && !IsSeparator(path[start - 1])) --start;
-  const Question question{path, platform::FolderPartLength(path, dot), dot, path + start, dot - start,
-                          jpeg, SpellingsOf(extension, extension_length)};
-  const bool present = IsPresent(question, copy);
-  const int32_t answer = present ? 1 : 0;
-  std::memcpy(value, &answer, sizeof answer);
-  return Boolean;
+  const TwinQuestion question{.path = path,
+                              .folder_length = platform::FolderPartLength(path, dot),
+                              .dot = dot,
+                              .component = path + start,
+                              .component_length = dot - start,
+                              .jpeg = jpeg,
+                              .spellings = SpellingsOf(extension, extension_length)};
+  return TwinFound(question, copy) ? TwinAnswer::kYes : TwinAnswer::kNo;
 }
 
 }  // namespace pf

@@ -1,10 +1,12 @@
-#include "fields/photo_names.h"
+#include "twin/photo_names.h"
 
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace pf {
 
-bool EqualsFolded(const char16_t* text, size_t length, const char16_t* upper) {
+bool EqualAsciiFoldedTo(const char16_t* text, size_t length, const char16_t* upper) {
   size_t i = 0;
   for (; i < length && upper[i] != 0; ++i) {
     if (FoldAscii(text[i]) != upper[i]) return false;
@@ -12,20 +14,27 @@ bool EqualsFolded(const char16_t* text, size_t length, const char16_t* upper) {
   return i == length && upper[i] == 0;
 }
 
-bool EqualFoldedBoth(const char16_t* a, const char16_t* b, size_t length) {
+bool EqualAsciiFolded(const char16_t* a, const char16_t* b, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
   return true;
 }
 
+bool EqualFolderFolded(const char16_t* a, const char16_t* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (platform::FoldNameUnit(a[i]) != platform::FoldNameUnit(b[i])) return false;
+  }
+  return true;
+}
+
 bool IsJpegExtension(const char16_t* extension, size_t length) {
-  return EqualsFolded(extension, length, kJpegExtension);
+  return EqualAsciiFoldedTo(extension, length, kJpegExtension);
 }
 
 bool IsRawExtension(const char16_t* extension, size_t length) {
   for (const char16_t* raw : kRawExtensions) {
-    if (EqualsFolded(extension, length, raw)) return true;
+    if (EqualAsciiFoldedTo(extension, length, raw)) return true;
   }
   return false;
 }
@@ -37,7 +46,7 @@ bool LastExtensionIsRaw(const char16_t* name, size_t length) {
 }
 
 bool IsStemAlone(const char16_t* name, size_t length, const char16_t* component, size_t component_length) {
-  return length == component_length && EqualFoldedBoth(name, component, length);
+  return length == component_length && EqualAsciiFolded(name, component, length);
 }
 
 bool IsRawCompanionMatch(const char16_t* name, size_t length, const char16_t* component, size_t component_length) {
@@ -52,6 +61,13 @@ Ending LookupEnding(const char16_t* folded, size_t length) {
     if (tail == raw) return Ending::kRaw;
   }
   return Ending::kOther;
+}
+
+Ending FolderEnding(const char16_t* name, size_t length) {
+  if (length < kExtensionUnits) return Ending::kOther;
+  char16_t ending[kExtensionUnits];
+  for (size_t i = 0; i < kExtensionUnits; ++i) ending[i] = platform::FoldNameUnit(name[length - kExtensionUnits + i]);
+  return LookupEnding(ending, kExtensionUnits);
 }
 
 }  // namespace pf

@@ -4,7 +4,7 @@
 // for a short time only; a moved stamp, a folder gone or lost events are never trusted; a folder
 // that cannot be stamped or listed is probed and searched; folders are kept as their bytes fit
 // the budget, the least recently used given up first, and their watches end with them.
-#include "fields/snapshot_cache.h"
+#include "twin/snapshot_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +140,10 @@ TEST(FolderSnapshot, ChangesHeardByTheWatchShowAtTheNextCallWithoutAListing) {
 }
 
 // An import: a photo added between every two calls, each asked at once and the older ones again,
-// every answer right, and the folder listed a few times, not at every call.
-TEST(FolderSnapshot, AFolderThatKeepsChangingIsNotListedAtEveryCall) {
+// every answer right, and the folder listed once: every new name is taken into the listing in
+// place, however many come. Then twins removed (noted: only a search can tell) and added again in
+// another letter case, and a listing that outgrows the budget by a name it takes is given up.
+TEST(FolderSnapshot, AFolderThatKeepsChangingIsListedOnce) {
   Start(1000);
   constexpr int kPhotos = 1000;
   auto name = [](int i, const char16_t* extension) {
@@ -150,12 +152,34 @@ TEST(FolderSnapshot, AFolderThatKeepsChangingIsNotListedAtEveryCall) {
   };
   for (int i = 0; i < kPhotos; ++i) {
     Create(name(i, u".JPG"));
-    if (i % 3 == 0) Create(name(i, u".CR2"));
+    if (i % 3 == 0) Create(name(i, i % 2 == 0 ? u".CR2" : u".x.raw"));
     ASSERT_EQ(Ask(u"/d/" + name(i, u".JPG")), i % 3 == 0 ? 1 : 0) << i;
     ASSERT_EQ(Ask(u"/d/" + name(i / 2, u".JPG")), (i / 2) % 3 == 0 ? 1 : 0) << i;
   }
-  EXPECT_LE(Calls(Op::kListFolder), 2 * kPhotos / static_cast<int>(kMaxChangedNames) + 2);
+  EXPECT_EQ(Calls(Op::kListFolder), 1);
   EXPECT_EQ(Calls(Op::kSearchFirst), 0);
+
+  for (int i = 0; i < 60; i += 6) {
+    Remove(name(i, u".CR2"));
+    EXPECT_EQ(Ask(u"/d/" + name(i, u".JPG")), 0) << i;
+    if (i % 12 == 0) {
+      Create(name(i, u".cr2"));
+      EXPECT_EQ(Ask(u"/d/" + name(i, u".JPG")), 1) << i;
+    }
+  }
+  EXPECT_EQ(Ask(u"/d/" + name(3, u".JPG")), 1) << "an untouched twin with two extensions";
+  EXPECT_EQ(Calls(Op::kListFolder), 1);
+
+  SetSnapshotBudget(KeptSnapshotBytes());
+  for (int i = kPhotos; i < kPhotos + 100 && Calls(Op::kListFolder) == 1; ++i) {
+    Create(name(i, u".CR2"));
+    EXPECT_EQ(Ask(u"/d/IMG_0002.JPG"), 0);
+  }
+  EXPECT_EQ(Calls(Op::kListFolder), 2) << "a listing grown past the budget is given up, and listed anew";
+  EXPECT_EQ(KeptSnapshotCount(), 1u) << "a listing larger than the budget is still kept, alone";
+  EXPECT_EQ(Ask(u"/d/" + name(kPhotos, u".JPG")), -1) << "no such file";
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  SetSnapshotBudget(kSnapshotBudget);
 }
 
 TEST(FolderSnapshot, AFolderGoneOrLostEventsAreListedAgain) {

@@ -1,7 +1,8 @@
-#include "fields/stem_set.h"
+#include "twin/stem_set.h"
 
 #include <cstring>
 
+#include "twin/text_hash.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -10,18 +11,7 @@ namespace {
 
 constexpr unsigned kTagBits = 6;
 
-uint64_t HashOf(const ByteText& text) {
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (size_t i = 0; i < text.length; ++i) {
-    hash ^= text.bytes[i];
-    hash *= 0x100000001b3u;
-  }
-  // Linear probing takes the low bits and the tag the high ones: mix them all.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdu;
-  hash ^= hash >> 33;
-  return hash;
-}
+uint64_t HashOf(const ByteText& text) { return HashText(text.bytes, text.length); }
 
 uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> (64 - kTagBits)); }
 
@@ -55,10 +45,35 @@ void StemSet::Insert(const uint8_t* texts, uint32_t offset) {
     const uint32_t slot = slots_[i];
     if (slot == 0) {
       slots_[i] = ((offset + 1) << kTagBits) | tag;
+      ++count_;
       return;
     }
     if ((slot & ((1u << kTagBits) - 1)) == tag && StemOf(texts, (slot >> kTagBits) - 1) == stem) return;
   }
+}
+
+void StemSet::Place(uint32_t slot, uint64_t hash) {
+  size_t i = hash & mask_;
+  while (slots_[i] != 0) i = (i + 1) & mask_;
+  slots_[i] = slot;
+}
+
+bool StemSet::Add(const uint8_t* texts, uint32_t offset) {
+  if (!Fits(count_ + 1)) {
+    uint32_t* const old = slots_;
+    const size_t old_capacity = old == nullptr ? 0 : mask_ + 1;
+    slots_ = nullptr;
+    if (!Reserve(count_ + 1)) {
+      slots_ = old;
+      return false;
+    }
+    for (size_t i = 0; i < old_capacity; ++i) {
+      if (old[i] != 0) Place(old[i], HashOf(StemOf(texts, (old[i] >> kTagBits) - 1)));
+    }
+    platform::ReleaseBlock(old);
+  }
+  Insert(texts, offset);
+  return true;
 }
 
 bool StemSet::Contains(const uint8_t* texts, const ByteText& stem) const {

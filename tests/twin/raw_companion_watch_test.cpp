@@ -1,11 +1,13 @@
 // The library's one inotify descriptor, through the real export table of the native library loaded
 // as a host loads it: made by the first question of field 25 in a folder, close-on-exec (a program
 // the host starts does not inherit it), not blocking, one for any number of folders, and closed
-// when the library is unloaded. The machine's inotify instances are shared by every program of
-// the user, so there may be none free: then the library has no descriptor, its answers follow
-// the rule of folders without a watch, and none is left open at unload either.
+// when the library is unloaded, its fork hooks with it. The machine's inotify instances are
+// shared by every program of the user, so there may be none free: then the library has no
+// descriptor, its answers follow the rule of folders without a watch, and none is left open at
+// unload either.
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,13 @@ TEST(RawCompanionWatch, OneDescriptorCloseOnExecClosedAtUnload) {
     EXPECT_EQ(Ask(library.api(), dir.Join("b/IMG.JPG")), 0);
     library.Unload();
     EXPECT_EQ(InotifyDescriptors(), before) << "closed at unload";
+    // The fork hooks went with the library: a fork now runs none of its code.
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a fork after the unload";
   }
 }
 

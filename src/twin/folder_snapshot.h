@@ -13,7 +13,9 @@
 // passed over; a name is kept as its folded units written one by one as bytes, which keeps
 // equality, prefixes and order, and the stem-alone rule compares the entry's own name, kept beside
 // a record that differs from it). Anything else (a folder that cannot be listed, memory that runs
-// short) leaves the caller to the lookups and the search it uses without a snapshot.
+// short) leaves the caller to the lookups and the search it uses without a snapshot. A name that
+// comes into a kept listing's folder is added to it in place (AddName), through the same rules,
+// so that the snapshot answers as a listing made after it would.
 //
 // Threads: a snapshot never changes once made; it carries its own count of references, one for
 // the slot that keeps it and one for each call that holds it. A snapshot is freed when the last
@@ -32,9 +34,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "fields/name_bytes.h"
-#include "fields/photo_names.h"
-#include "fields/stem_set.h"
+#include "twin/block_array.h"
+#include "twin/name_bytes.h"
+#include "twin/photo_names.h"
+#include "twin/stem_set.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -84,6 +87,12 @@ class FolderSnapshot {
   // The raw case: whether a lookup of "stem.JPG" finds a name.
   bool HasJpegCompanion(const char16_t* stem, size_t stem_length) const;
 
+  // Takes `name`, which came into the folder after the listing, as the listing would have taken
+  // it: from then on the snapshot answers as a listing made after the name came. Only a kept
+  // snapshot, under the lock of the cache, which no one else reads (snapshot_cache.h). False when
+  // memory runs short: the snapshot may then have taken part of the name, and must be dropped.
+  bool AddName(const char16_t* name, size_t length);
+
   // One more reference; the last Release frees the snapshot.
   void Hold() const { references_.fetch_add(1, std::memory_order_relaxed); }
   void Release() const;
@@ -100,16 +109,16 @@ class FolderSnapshot {
   FolderSnapshot& operator=(const FolderSnapshot&) = delete;
 
   static bool Receive(void* context, const platform::ListedName& entry);
-  static bool AddMatchName(Builder* builder, const char16_t* units, size_t length, const platform::ListedName& entry,
-                           bool raw);
+  bool AddEntry(Builder* builder, const platform::ListedName& entry);
+  bool AddMatchName(Builder* builder, const char16_t* units, size_t length, const platform::ListedName& entry,
+                    bool raw);
   ByteText SecondOrSelf(uint32_t record) const;
 
   mutable std::atomic<uint32_t> references_{1};
   platform::FolderStamp stamp_{};
   // The records (name_bytes.h) of every name that a question can meet, which the listing fills
   // and nothing changes after; everything below holds offsets into it.
-  uint8_t* texts_ = nullptr;
-  size_t texts_size_ = 0;
+  BlockArray<uint8_t> texts_;
   // Folded stems of the names that end in ".JPG" (the raw case's lookups and search), and folded
   // names that end in a raw extension (the JPEG case's lookups, their extension trimmed), as the
   // folder's case rule folds them. A JPEG name is kept as its stem alone.
@@ -118,8 +127,7 @@ class FolderSnapshot {
   // a raw one, folded, sorted by their bytes. A record whose entry's name, ASCII letters folded,
   // is another text than the record (a short name; on Windows, letters beyond ASCII) is followed
   // by that text, for the stem-alone rule.
-  uint32_t* raw_names_ = nullptr;
-  size_t raw_count_ = 0;
+  BlockArray<uint32_t> raw_names_;
 };
 
 inline SnapshotRef::~SnapshotRef() {

@@ -1,14 +1,14 @@
 // Folder snapshots for field 25; see folder_snapshot.h for what they hold and why the answers
 // stay right.
-#include "fields/folder_snapshot.h"
+#include "twin/folder_snapshot.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
 
-#include "fields/block_array.h"
-#include "fields/photo_names.h"
+#include "twin/block_array.h"
+#include "twin/photo_names.h"
 
 namespace pf {
 
@@ -40,14 +40,13 @@ class QueryText {
   size_t length_ = 0;
 };
 
-char16_t AsciiFold(char16_t unit) { return FoldAscii(unit); }
-
 }  // namespace
 
-// The listing's state while it runs: the records, and the offsets of those each index takes.
+// The offsets of the records that the stem sets take, gathered while the listing runs (the sets
+// are then made at their sizes) or while one name is added.
 struct FolderSnapshot::Builder {
-  BlockArray<uint8_t> texts;
-  BlockArray<uint32_t> jpeg_stems, raw_stems, raw_names;
+  FolderSnapshot* snapshot;
+  BlockArray<uint32_t> jpeg_stems, raw_stems;
 };
 
 namespace {
@@ -86,13 +85,14 @@ bool AppendRecord(BlockArray<uint8_t>& texts, const char16_t* folded, size_t len
 
 bool FolderSnapshot::AddMatchName(Builder* builder, const char16_t* units, size_t length,
                                   const platform::ListedName& entry, bool raw) {
+  BlockArray<uint8_t>& texts = texts_;
   if (length >= platform::kMaxNameUnits) return false;  // no search yields it: not a listing to trust
   char16_t folded[platform::kMaxNameUnits];
   for (size_t i = 0; i < length; ++i) folded[i] = platform::FoldNameUnit(units[i]);
   const Ending ending = LookupEnding(folded, length);
   uint32_t offset = 0;
   if (ending == Ending::kJpeg) {
-    if (!AppendRecord(builder->texts, folded, length - kExtensionUnits, nullptr, 0, &offset) ||
+    if (!AppendRecord(texts, folded, length - kExtensionUnits, nullptr, 0, &offset) ||
         !builder->jpeg_stems.Push(offset))
       return false;
   }
@@ -102,16 +102,19 @@ bool FolderSnapshot::AddMatchName(Builder* builder, const char16_t* units, size_
   bool same = raw && length == entry.name_length;
   for (size_t i = 0; same && i < length; ++i) same = FoldAscii(entry.name[i]) == folded[i];
   const bool second = raw && !same;
-  if (!AppendRecord(builder->texts, folded, length, second ? entry.name : nullptr, entry.name_length, &offset))
-    return false;
-  return (ending != Ending::kRaw || builder->raw_stems.Push(offset)) && (!raw || builder->raw_names.Push(offset));
+  if (!AppendRecord(texts, folded, length, second ? entry.name : nullptr, entry.name_length, &offset)) return false;
+  return (ending != Ending::kRaw || builder->raw_stems.Push(offset)) && (!raw || raw_names_.Push(offset));
+}
+
+bool FolderSnapshot::AddEntry(Builder* builder, const platform::ListedName& entry) {
+  const bool raw = LastExtensionIsRaw(entry.name, entry.name_length);
+  return AddMatchName(builder, entry.name, entry.name_length, entry, raw) &&
+         (entry.short_length == 0 || AddMatchName(builder, entry.short_name, entry.short_length, entry, raw));
 }
 
 bool FolderSnapshot::Receive(void* context, const platform::ListedName& entry) {
   auto* builder = static_cast<Builder*>(context);
-  const bool raw = LastExtensionIsRaw(entry.name, entry.name_length);
-  return AddMatchName(builder, entry.name, entry.name_length, entry, raw) &&
-         (entry.short_length == 0 || AddMatchName(builder, entry.short_name, entry.short_length, entry, raw));
+  return builder->snapshot->AddEntry(builder, entry);
 }
 
 SnapshotRef FolderSnapshot::Take(const char16_t* folder, size_t length, platform::FolderWatch* watch) {
@@ -119,28 +122,48 @@ SnapshotRef FolderSnapshot::Take(const char16_t* folder, size_t length, platform
   if (block == nullptr) return {};
   auto* made = new (block) FolderSnapshot();  // placed in the block: no allocation
   SnapshotRef snapshot(made);                 // freed with it on every early return
-  Builder builder;
+  Builder builder{made, {}, {}};
   if (!platform::ListFolder(folder, length, &made->stamp_, watch, &FolderSnapshot::Receive, &builder)) return {};
   // From here on the watch is the caller's; every early return below hands back an empty listing
   // with it, and the caller ends it.
   // Blocks of the exact sizes: a kept snapshot holds nothing it does not use.
-  made->texts_size_ = builder.texts.size();
-  made->raw_count_ = builder.raw_names.size();
-  if (!builder.texts.ReleaseExact(&made->texts_) || !builder.raw_names.ReleaseExact(&made->raw_names_)) return {};
+  if (!made->texts_.ShrinkToFit() || !made->raw_names_.ShrinkToFit()) return {};
   if (!made->jpeg_stems_.Reserve(builder.jpeg_stems.size()) || !made->raw_stems_.Reserve(builder.raw_stems.size()))
     return {};
-  const uint8_t* texts = made->texts_;
+  const uint8_t* texts = made->texts_.data();
   for (size_t i = 0; i < builder.jpeg_stems.size(); ++i) made->jpeg_stems_.Insert(texts, builder.jpeg_stems.data()[i]);
   for (size_t i = 0; i < builder.raw_stems.size(); ++i) made->raw_stems_.Insert(texts, builder.raw_stems.data()[i]);
-  std::sort(made->raw_names_, made->raw_names_ + made->raw_count_,
+  uint32_t* const names = made->raw_names_.data();
+  std::sort(names, names + made->raw_names_.size(),
             [texts](uint32_t a, uint32_t b) { return ReadRecord(texts, a) < ReadRecord(texts, b); });
   return snapshot;
 }
 
-FolderSnapshot::~FolderSnapshot() {
-  platform::ReleaseBlock(texts_);
-  platform::ReleaseBlock(raw_names_);
+bool FolderSnapshot::AddName(const char16_t* name, size_t length) {
+  Builder builder{this, {}, {}};
+  const size_t raw_before = raw_names_.size();
+  if (!AddEntry(&builder, platform::ListedName{name, length, name, 0})) return false;
+  // The texts may have moved: offsets only from here on.
+  const uint8_t* texts = texts_.data();
+  for (size_t i = 0; i < builder.jpeg_stems.size(); ++i) {
+    if (!jpeg_stems_.Add(texts, builder.jpeg_stems.data()[i])) return false;
+  }
+  for (size_t i = 0; i < builder.raw_stems.size(); ++i) {
+    if (!raw_stems_.Add(texts, builder.raw_stems.data()[i])) return false;
+  }
+  // Each new raw name moved down to its place among the sorted ones.
+  uint32_t* const names = raw_names_.data();
+  for (size_t i = raw_before; i < raw_names_.size(); ++i) {
+    const uint32_t added = names[i];
+    uint32_t* const at = std::upper_bound(names, names + i, ReadRecord(texts, added),
+                                          [texts](const ByteText& text, uint32_t b) { return text < ReadRecord(texts, b); });
+    std::memmove(at + 1, at, static_cast<size_t>(names + i - at) * sizeof(uint32_t));
+    *at = added;
+  }
+  return true;
 }
+
+FolderSnapshot::~FolderSnapshot() = default;
 
 void FolderSnapshot::Release() const {
   if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
@@ -149,13 +172,13 @@ void FolderSnapshot::Release() const {
 }
 
 size_t FolderSnapshot::bytes() const {
-  return sizeof(FolderSnapshot) + texts_size_ + jpeg_stems_.bytes() + raw_stems_.bytes() +
-         raw_count_ * sizeof(uint32_t);
+  return sizeof(FolderSnapshot) + texts_.capacity() + jpeg_stems_.bytes() + raw_stems_.bytes() +
+         raw_names_.capacity() * sizeof(uint32_t);
 }
 
 ByteText FolderSnapshot::SecondOrSelf(uint32_t record) const {
   bool second = false;
-  const ByteText text = ReadRecord(texts_, record, &second);
+  const ByteText text = ReadRecord(texts_.data(), record, &second);
   return second ? SecondText(text) : text;
 }
 
@@ -164,15 +187,15 @@ bool FolderSnapshot::HasRawCompanion(const char16_t* stem, size_t stem_length, c
   QueryText folded(stem, stem_length, platform::FoldNameUnit);
   if (folded.too_long()) return false;
   // A lookup of stem + a raw extension: the names that the probes find.
-  if (raw_stems_.Contains(texts_, folded.view())) return true;
+  if (raw_stems_.Contains(texts_.data(), folded.view())) return true;
   // The search: a raw name that is the stem alone or starts with the stem and a dot, unless it
   // is the stem alone as the JPEG case passes it over (IsStemAlone, on the entry's own name).
-  const QueryText alone_rule(component, component_length, AsciiFold);
+  const QueryText alone_rule(component, component_length, FoldAscii);
   if (alone_rule.too_long()) return false;
-  const uint8_t* texts = texts_;
+  const uint8_t* texts = texts_.data();
   const auto before = [texts](uint32_t record, const ByteText& text) { return ReadRecord(texts, record) < text; };
-  const uint32_t* const begin = raw_names_;
-  const uint32_t* const end = begin + raw_count_;
+  const uint32_t* const begin = raw_names_.data();
+  const uint32_t* const end = begin + raw_names_.size();
   const ByteText alone = folded.view();
   for (const uint32_t* it = std::lower_bound(begin, end, alone, before); it != end && ReadRecord(texts, *it) == alone;
        ++it) {
@@ -188,7 +211,7 @@ bool FolderSnapshot::HasRawCompanion(const char16_t* stem, size_t stem_length, c
 
 bool FolderSnapshot::HasJpegCompanion(const char16_t* stem, size_t stem_length) const {
   const QueryText folded(stem, stem_length, platform::FoldNameUnit);
-  return !folded.too_long() && jpeg_stems_.Contains(texts_, folded.view());
+  return !folded.too_long() && jpeg_stems_.Contains(texts_.data(), folded.view());
 }
 
 }  // namespace pf

@@ -42,23 +42,20 @@ class BlockArray {
   }
   // Counts `count` more items, written by the caller into the room Reserve made.
   void Grow(size_t count) { size_ += count; }
-  // Hands over a block of exactly size() items (null for none) and empties the array; false when
-  // no such block can be had, and the array keeps its own.
-  bool ReleaseExact(T** out) {
-    if (size_ == 0) {
-      *out = nullptr;
-      return true;
-    }
-    T* items = items_;
-    if (size_ < capacity_) {
+  size_t capacity() const { return capacity_; }
+  // Moves the items to a block of exactly size() items (none for none); false when no such block
+  // can be had, and the array keeps its own.
+  bool ShrinkToFit() {
+    if (size_ == capacity_) return true;
+    T* items = nullptr;
+    if (size_ > 0) {
       items = static_cast<T*>(platform::AllocateBlock(size_ * sizeof(T)));
       if (items == nullptr) return false;
       std::memcpy(items, items_, size_ * sizeof(T));
-      platform::ReleaseBlock(items_);
     }
-    items_ = nullptr;
-    size_ = capacity_ = 0;
-    *out = items;
+    platform::ReleaseBlock(items_);
+    items_ = items;
+    capacity_ = size_;
     return true;
   }
 

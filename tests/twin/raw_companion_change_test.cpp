@@ -90,7 +90,7 @@ int32_t Ask(const std::string& path) {
 
 // How the answers of the calls after a change made in one folder are checked: the truth at once
 // where the plug-in watches the folder or the change moved the folder's times (a listing without
-// a watch is made again when they move); elsewhere (fields/snapshot_cache.h) a twin gone still
+// a watch is made again when they move); elsewhere (twin/snapshot_cache.h) a twin gone still
 // shows at once, since an unwatched listing's answers of yes are confirmed, but a twin added shows
 // within the short time that such a listing answers. The test then asks until it shows, for ten
 // seconds at most: the verdict is that it shows, not how soon.

@@ -1,6 +1,13 @@
 // The name rules of field 25, in one place: which names are JPEGs and which are camera raw files,
-// which names a search of "stem.*" counts as a raw companion, and the ASCII letter folding that
-// the comparisons use. The search (raw_companion.cpp) and the folder snapshot (folder_snapshot.cpp)
+// which names a search of "stem.*" counts as a raw companion, and the two letter-case rules the
+// comparisons use, one helper for each:
+// - the extension rule, ASCII letters only (FoldAscii, EqualAsciiFolded, EqualAsciiFoldedTo): which
+//   extensions count is this program's own rule, the same on every system and file system, so
+//   ".JPG" and ".jpg" count and the same letters in another script do not;
+// - the folder's rule (EqualFolderFolded, FolderEnding: platform::FoldNameUnit), by which the
+//   folder's searches and lookups find a name: which names a lookup finds is the system's doing,
+//   and on Windows it folds letters beyond ASCII too; a kept listing that stands in for lookups
+//   and searches must fold as they do. The search (raw_companion.cpp) and the folder snapshot (folder_snapshot.cpp)
 // both call these functions, so that the two cannot disagree about a name.
 #pragma once
 
@@ -52,10 +59,13 @@ static_assert(ProbesAreTheRawExtensions(), "the probes and the raw extensions di
 }  // namespace photo_names_check
 
 // True when `text` (`length` units) equals `upper` (terminated, upper case), ASCII letters folded.
-bool EqualsFolded(const char16_t* text, size_t length, const char16_t* upper);
+bool EqualAsciiFoldedTo(const char16_t* text, size_t length, const char16_t* upper);
 
 // True when the two texts of `length` units are equal, ASCII letters folded on both sides.
-bool EqualFoldedBoth(const char16_t* a, const char16_t* b, size_t length);
+bool EqualAsciiFolded(const char16_t* a, const char16_t* b, size_t length);
+
+// True when the two texts of `length` units are equal by the folder's rule.
+bool EqualFolderFolded(const char16_t* a, const char16_t* b, size_t length);
 
 // Whole extensions (`length` units from the dot): the JPEG one, one of the raw ones.
 bool IsJpegExtension(const char16_t* extension, size_t length);
@@ -82,5 +92,7 @@ enum class Ending { kOther, kJpeg, kRaw };
 // The ending of a name already folded by the folder's case rule (platform::FoldNameUnit), as a
 // lookup of it sees it: its last four units against the upper-case extensions.
 Ending LookupEnding(const char16_t* folded, size_t length);
+// The same for a name as it stands: its last four units folded by the folder's rule first.
+Ending FolderEnding(const char16_t* name, size_t length);
 
 }  // namespace pf
