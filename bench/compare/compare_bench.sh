@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Speed of "Compare as text" on page-cached text files, side by side with the tools a user would
 # otherwise reach for, in one run. Not a test: it prints figures and ratios.
 #
@@ -82,9 +82,12 @@ now_ns() { date +%s%N; }
 cpu_file=$data/.task-clock
 if perf stat -x, -e task-clock -o "$cpu_file" true > /dev/null 2>&1; then has_perf=1; else has_perf=0; fi
 
+# The best wall and CPU times of each row, in nanoseconds, by the row's name.
+declare -A wall_ns cpu_ns
+
 # measure NAME EXPECTED CMD...: runs CMD $repeat times; the answer it prints (or its exit status,
-# for cmp and diff) must be EXPECTED every time. Sets NAME_wall and NAME_cpu to the best wall and
-# CPU times in nanoseconds (CPU 0 without perf).
+# for cmp and diff) must be EXPECTED every time. Sets wall_ns[NAME] and cpu_ns[NAME] to the best
+# wall and CPU times in nanoseconds (CPU 0 without perf).
 measure() {
   name=$1
   expected=$2
@@ -114,7 +117,8 @@ measure() {
     if [ -z "$best_cpu" ] || [ "$cpu" -lt "$best_cpu" ]; then best_cpu=$cpu; fi
     i=$((i + 1))
   done
-  eval "${name}_wall=$best_wall ${name}_cpu=$best_cpu"
+  wall_ns[$name]=$best_wall
+  cpu_ns[$name]=$best_cpu
 }
 
 gbps() { awk -v b="$size" -v ns="$1" 'BEGIN { if (ns > 0) printf "%.2f", b / ns; else printf "-" }'; }
@@ -135,27 +139,27 @@ measure fastest_ends 100 "$driver" walk fastest "$lf" "$crlf"
 measure diff_ends 0 diff -q --strip-trailing-cr "$lf" "$crlf"
 
 printf '\n%-46s %9s %9s %9s\n' "identical files" "GB/s wall" "GB/s CPU" "s wall"
-row "ours (ContentCompareFilesW through dlopen)" "$ours_same_wall" "$ours_same_cpu"
-row "bare 32768-byte read() + memcmp loop" "$bare_same_wall" "$bare_same_cpu"
-row "bare 131072-byte read() + memcmp loop" "$bare128_same_wall" "$bare128_same_cpu"
-row "cmp -s" "$cmp_same_wall" "$cmp_same_cpu"
+row "ours (ContentCompareFilesW through dlopen)" "${wall_ns[ours_same]}" "${cpu_ns[ours_same]}"
+row "bare 32768-byte read() + memcmp loop" "${wall_ns[bare_same]}" "${cpu_ns[bare_same]}"
+row "bare 131072-byte read() + memcmp loop" "${wall_ns[bare128_same]}" "${cpu_ns[bare128_same]}"
+row "cmp -s" "${wall_ns[cmp_same]}" "${cpu_ns[cmp_same]}"
 printf '%-46s %9s %9s %9s\n' "LF against CR LF" "GB/s wall" "GB/s CPU" "s wall"
-row "ours" "$ours_ends_wall" "$ours_ends_cpu"
-row "ours, CR LF file first" "$ours_swap_wall" "$ours_swap_cpu"
-row "careful pass walked byte by byte" "$walk_ends_wall" "$walk_ends_cpu"
-row "ours, portable careful pass (no dlopen)" "$portable_ends_wall" "$portable_ends_cpu"
-row "ours, fastest careful pass (no dlopen)" "$fastest_ends_wall" "$fastest_ends_cpu"
-row "diff -q --strip-trailing-cr" "$diff_ends_wall" "$diff_ends_cpu"
+row "ours" "${wall_ns[ours_ends]}" "${cpu_ns[ours_ends]}"
+row "ours, CR LF file first" "${wall_ns[ours_swap]}" "${cpu_ns[ours_swap]}"
+row "careful pass walked byte by byte" "${wall_ns[walk_ends]}" "${cpu_ns[walk_ends]}"
+row "ours, portable careful pass (no dlopen)" "${wall_ns[portable_ends]}" "${cpu_ns[portable_ends]}"
+row "ours, fastest careful pass (no dlopen)" "${wall_ns[fastest_ends]}" "${cpu_ns[fastest_ends]}"
+row "diff -q --strip-trailing-cr" "${wall_ns[diff_ends]}" "${cpu_ns[diff_ends]}"
 
 # ratios of speeds (wall, then CPU)
 both() { echo "$(ratio "$2" "$1") wall, $(ratio "$4" "$3") CPU"; }
 echo
-echo "identical:  ours / 128 KiB loop $(both "$ours_same_wall" "$bare128_same_wall" "$ours_same_cpu" "$bare128_same_cpu")   (goal >= 0.9)"
-echo "identical:  ours / 32 KiB loop  $(both "$ours_same_wall" "$bare_same_wall" "$ours_same_cpu" "$bare_same_cpu")"
-echo "identical:  ours / cmp -s       $(both "$ours_same_wall" "$cmp_same_wall" "$ours_same_cpu" "$cmp_same_cpu")"
-echo "line ends:  ours / 128 KiB loop $(both "$ours_ends_wall" "$bare128_same_wall" "$ours_ends_cpu" "$bare128_same_cpu")   (goal >= 0.45)"
-echo "line ends:  ours / identical    $(both "$ours_ends_wall" "$ours_same_wall" "$ours_ends_cpu" "$ours_same_cpu")   (goal >= 0.5)"
-echo "line ends:  fastest / portable  $(both "$fastest_ends_wall" "$portable_ends_wall" "$fastest_ends_cpu" "$portable_ends_cpu")"
-echo "line ends:  ours / diff         $(both "$ours_ends_wall" "$diff_ends_wall" "$ours_ends_cpu" "$diff_ends_cpu")   (goal >= 15)"
-echo "line ends:  ours / byte walk    $(both "$ours_ends_wall" "$walk_ends_wall" "$ours_ends_cpu" "$walk_ends_cpu")"
+echo "identical:  ours / 128 KiB loop $(both "${wall_ns[ours_same]}" "${wall_ns[bare128_same]}" "${cpu_ns[ours_same]}" "${cpu_ns[bare128_same]}")   (goal >= 0.9)"
+echo "identical:  ours / 32 KiB loop  $(both "${wall_ns[ours_same]}" "${wall_ns[bare_same]}" "${cpu_ns[ours_same]}" "${cpu_ns[bare_same]}")"
+echo "identical:  ours / cmp -s       $(both "${wall_ns[ours_same]}" "${wall_ns[cmp_same]}" "${cpu_ns[ours_same]}" "${cpu_ns[cmp_same]}")"
+echo "line ends:  ours / 128 KiB loop $(both "${wall_ns[ours_ends]}" "${wall_ns[bare128_same]}" "${cpu_ns[ours_ends]}" "${cpu_ns[bare128_same]}")   (goal >= 0.45)"
+echo "line ends:  ours / identical    $(both "${wall_ns[ours_ends]}" "${wall_ns[ours_same]}" "${cpu_ns[ours_ends]}" "${cpu_ns[ours_same]}")   (goal >= 0.5)"
+echo "line ends:  fastest / portable  $(both "${wall_ns[fastest_ends]}" "${wall_ns[portable_ends]}" "${cpu_ns[fastest_ends]}" "${cpu_ns[portable_ends]}")"
+echo "line ends:  ours / diff         $(both "${wall_ns[ours_ends]}" "${wall_ns[diff_ends]}" "${cpu_ns[ours_ends]}" "${cpu_ns[diff_ends]}")   (goal >= 15)"
+echo "line ends:  ours / byte walk    $(both "${wall_ns[ours_ends]}" "${wall_ns[walk_ends]}" "${cpu_ns[ours_ends]}" "${cpu_ns[walk_ends]}")"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "compare/text_compare.h"
-#include "plugin_library.h"
+#include "plugin_api.h"
 
 namespace {
 
@@ -47,16 +47,12 @@ int OpenOrDie(const char* path) {
 int32_t Silent(int32_t) { return 0; }
 
 int RunPlugin(const char* a, const char* b) {
-  pf::host::PluginLibrary library;
-  std::string error;
-  if (!library.Load(pf::host::ProgramFolder() + pf::host::PluginFileName(), &error)) {
-    return Fail(error.c_str());
-  }
+  const pf::host::PluginApi& api = pf::bench::Api(2, "compare_bench_driver: ");
   // Paths here are ASCII, so widening byte by byte is enough.
   const std::u16string first(a, a + std::strlen(a));
   const std::u16string second(b, b + std::strlen(b));
   const int32_t result =
-      library.api().CompareFilesW(Silent, TextCompareIndex, first.c_str(), second.c_str(), nullptr);
+      api.CompareFilesW(Silent, TextCompareIndex, first.c_str(), second.c_str(), nullptr);
   std::printf("%d\n", result);
   return 0;
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=dash
 # Sourced by the benchmark scripts of field 25:
 #
 #   best_time REPEAT OUT COMMAND...   prints the best wall time, in seconds, of REPEAT runs of

@@ -92,25 +92,14 @@
 #include <string>
 #include <vector>
 
-#include "plugin_library.h"
+#include "plugin_api.h"
 #include "ratio_reporter.h"
 
 namespace {
 
 std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-const pf::host::PluginApi& Api() {
-  static pf::host::PluginLibrary* library = [] {
-    auto* lib = new pf::host::PluginLibrary;
-    std::string error;
-    if (!lib->Load(pf::host::ProgramFolder() + pf::host::PluginFileName(), &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-    return lib;
-  }();
-  return library->api();
-}
+using pf::bench::Api;
 
 // A folder of `pairs` JPEG + CR2 pairs and a few JPEGs without a twin, made once per size and
 // removed at exit.

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "persianfields.h"
-#include "plugin_library.h"
+#include "plugin_api.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -41,18 +41,7 @@ constexpr int kLinks = 2000;
 // Wine's folder of 64-bit DLLs, as the build found it (empty when it found none).
 constexpr const char* kWineDlls = PF_WINE_DLLS;
 
-const pf::host::PluginApi& Api() {
-  static pf::host::PluginLibrary* library = [] {
-    auto* lib = new pf::host::PluginLibrary;
-    std::string error;
-    if (!lib->Load(pf::host::ProgramFolder() + pf::host::PluginFileName(), &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-    return lib;
-  }();
-  return library->api();
-}
+using pf::bench::Api;
 
 // The largest file whose name ends in ".dll" in `folder`; "" when there is none.
 std::string LargestDll(const char* folder) {

@@ -69,6 +69,19 @@ int32_t StoreWide(void* value, int32_t capacity, const char16_t* text) {
 
 constexpr int32_t kDivisorShift[] = {0, 10, 20, 30};
 
+// Writes `n` as decimal digits at `out`, without a terminator, and returns how many it wrote (1
+// to 20).
+int32_t WriteDecimal(uint64_t n, char16_t* out) {
+  char16_t digits[20];
+  int32_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (int32_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
 // Field 1 with PassThrough: the host's size in bytes (a float at byte 0) in the asked unit, as a
 // float at byte 0 and as decimal UTF-16 text from byte 8, cut to what fits in the capacity.
 int32_t PassThroughSize(int32_t unit, void* value, int32_t capacity) {
@@ -80,16 +93,10 @@ int32_t PassThroughSize(int32_t unit, void* value, int32_t capacity) {
   const int64_t quotient = SizeInUnit(static_cast<int64_t>(given), unit);
 
   char16_t text[21];  // "-9223372036854775808" and a terminator
-  char16_t digits[20];
-  int count = 0;
-  uint64_t magnitude = quotient < 0 ? 0 - static_cast<uint64_t>(quotient) : static_cast<uint64_t>(quotient);
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  int length = 0;
+  const uint64_t magnitude = quotient < 0 ? 0 - static_cast<uint64_t>(quotient) : static_cast<uint64_t>(quotient);
+  int32_t length = 0;
   if (quotient < 0) text[length++] = u'-';
-  while (count > 0) text[length++] = digits[--count];
+  length += WriteDecimal(magnitude, text + length);
   text[length] = 0;
 
   const double result = static_cast<double>(quotient);
@@ -155,14 +162,7 @@ int32_t FormatVersion(const FileVersion& version, char16_t (&out)[24]) {
   int32_t length = 0;
   for (int part = 0; part < 4; ++part) {
     if (part > 0) out[length++] = u'.';
-    char16_t digits[5];
-    int count = 0;
-    uint32_t n = parts[part];
-    do {
-      digits[count++] = static_cast<char16_t>(u'0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (count > 0) out[length++] = digits[--count];
+    length += WriteDecimal(parts[part], out + length);
   }
   out[length] = 0;
   return length;

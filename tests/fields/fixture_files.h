@@ -26,8 +26,8 @@ bool SetFileSize(const std::string& path, uint64_t size);
 bool FolderWatched(const std::string& folder);
 
 // The Windows build of our own plug-in: in the Windows build the DLL beside the test program; in
-// the Linux build the one that the mingw-release preset left in the same source tree (the build
-// passes its path), which the Linux PE reader then reads. It may not exist there.
+// the Linux build the one the build was configured with (PF_WINDOWS_DLL), which the Linux PE
+// reader then reads: "" when none was named, and it may not exist.
 std::string OwnWindowsLibrary();
 
 }  // namespace pf::test

@@ -473,6 +473,7 @@ TEST_F(FieldValues, VersionResourceOfFixtureLibraries) {
 // fields: through GetFileVersionInfoW in the Windows build, through the PE reader in the Linux one.
 TEST_F(FieldValues, OwnLibraryCarriesTheProjectVersion) {
   const std::string dll = test::OwnWindowsLibrary();
+  if (dll.empty()) GTEST_SKIP() << "no Windows build of the plug-in named (configure with -DPF_WINDOWS_DLL=.../persianfields.dll)";
   if (!test::Exists(dll)) GTEST_SKIP() << "no Windows build of the plug-in at " << dll << " (build the mingw-release preset)";
   const std::string numbers = PF_PROJECT_VERSION_MAJOR "." PF_PROJECT_VERSION_MINOR "." PF_PROJECT_VERSION_PATCH ".0";
   ValueBuffer text, number;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installing Debian packages for the project's scripts, sourced by each of them:
 #
 #   . tools/lib/install.sh
