@@ -165,10 +165,12 @@ bool FolderSnapshot::AddName(const char16_t* name, size_t length) {
 
 FolderSnapshot::~FolderSnapshot() = default;
 
+// The body of the counted owner (SnapshotRef, and a kept listing's reference): the last reference
+// destroys the snapshot in the block it was placed in, then the block's owner gives it back.
 void FolderSnapshot::Release() const {
   if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  const platform::OwnedBlock block(const_cast<FolderSnapshot*>(this));
   this->~FolderSnapshot();
-  platform::ReleaseBlock(const_cast<FolderSnapshot*>(this));
 }
 
 size_t FolderSnapshot::bytes() const {

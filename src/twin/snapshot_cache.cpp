@@ -1,14 +1,18 @@
-// The kept listings: a growing array of slots of plain data, found by folder text and by watch
-// through two open-addressing tables, in a list from the most to the least recently used, all
-// guarded by one spin lock (snapshot_cache.h says what it holds and why its answers stay right).
+// The kept listings: a growing array of slots (slot_array.h), each the owner of its folder text and
+// its noted names, found by folder text and by watch through two open-addressing tables, in a list
+// from the most to the least recently used, all guarded by one spin lock (snapshot_cache.h says
+// what it holds and why its answers stay right).
 #include "twin/snapshot_cache.h"
 
 #include <atomic>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "twin/photo_names.h"
 #include "twin/index_table.h"
 #include "twin/noted_names.h"
+#include "twin/slot_array.h"
 #include "twin/spin_lock.h"
 #include "twin/text_hash.h"
 #include "platform/platform.h"
@@ -21,24 +25,26 @@ namespace {
 constexpr size_t kRecentEvents = 64;
 
 struct Slot {
-  char16_t* folder;  // the folder text, a block of `length` units
+  platform::OwnedBlock folder;  // the folder text, a block of `length` units
   size_t length;
-  uint64_t hash;             // of the folder text
-  FolderSnapshot* snapshot;  // one reference, counted for the slot; null for a free slot
-  NotedNames* changes;       // null until a name is noted
+  uint64_t hash;                 // of the folder text
+  FolderSnapshot* snapshot;      // one reference, counted for the slot; null for a free slot
+  platform::OwnedBlock changes;  // NotedNames; empty until a name is noted
   platform::FolderWatch watch;
   uint32_t taken;         // the tick of the listing
   uint32_t newer, older;  // the list by use; `older` links the free slots too
   size_t bytes;           // the snapshot, the folder text and the noted names
   bool stale;             // to be given up (a name could not be noted)
+
+  const char16_t* text() const { return folder.As<char16_t>(); }
+  NotedNames* noted() const { return changes.As<NotedNames>(); }
 };
 
 // Plain data, set up before any code runs and with nothing to destroy: no constructor guard and
 // nothing registered at exit. The library's unload empties it.
 struct KeptListings {
   std::atomic_flag busy;
-  Slot* slots;
-  uint32_t capacity;
+  SlotArray<Slot> slots;
   uint32_t free_head = kNoSlot;
   uint32_t newest = kNoSlot, oldest = kNoSlot;
   uint32_t kept;
@@ -51,6 +57,7 @@ struct KeptListings {
   int32_t recent[kRecentEvents];  // the watch of each of the last events read (-1: every watch)
 };
 constinit KeptListings listings{};
+static_assert(std::is_trivially_destructible_v<KeptListings>);
 
 // Around a fork without exec: the forking thread takes the lock before the fork, so that no
 // listing is copied half changed, and lets it go after it in both processes. The child forgets
@@ -61,8 +68,7 @@ constinit KeptListings listings{};
 void TakeLockBeforeFork() { TakeSpinLock(listings.busy); }
 void LetGoOfLockInParent() { GiveSpinLock(listings.busy); }
 void ForgetAllInChild() {
-  listings.slots = nullptr;
-  listings.capacity = 0;
+  listings.slots.Forget();
   listings.free_head = listings.newest = listings.oldest = kNoSlot;
   listings.kept = 0;
   listings.by_text = IndexTable{};
@@ -82,7 +88,7 @@ uint64_t WatchKey(int32_t id) { return static_cast<uint32_t>(id); }
 uint32_t FindText(const char16_t* folder, size_t length, uint64_t hash) {
   return listings.by_text.Find(hash, [&](uint32_t i) {
     const Slot& slot = listings.slots[i];
-    return slot.length == length && std::memcmp(slot.folder, folder, length * sizeof(char16_t)) == 0;
+    return slot.length == length && std::memcmp(slot.text(), folder, length * sizeof(char16_t)) == 0;
   });
 }
 
@@ -127,10 +133,8 @@ void Drop(uint32_t i) {
   }
   listings.bytes -= slot.bytes;
   --listings.kept;
-  platform::ReleaseBlock(slot.folder);
-  platform::ReleaseBlock(slot.changes);
   slot.snapshot->Release();
-  slot = Slot{};
+  slot = Slot{};  // gives back the folder text and the noted names
   PushFree(i);
 }
 
@@ -161,7 +165,7 @@ size_t Budget() { return listings.budget != 0 ? listings.budget : kSnapshotBudge
 // given up: memory ran short, or it outgrew the budget alone.
 bool TakeAdded(uint32_t i, const char16_t* name, size_t length) {
   Slot& slot = listings.slots[i];
-  if (slot.changes != nullptr && slot.changes->Renote(name, length, true)) return true;
+  if (slot.changes && slot.noted()->Renote(name, length, true)) return true;
   const size_t before = slot.snapshot->bytes();
   if (!slot.snapshot->AddName(name, length)) return false;
   const size_t grown = slot.snapshot->bytes() - before;
@@ -174,14 +178,14 @@ bool TakeAdded(uint32_t i, const char16_t* name, size_t length) {
 // Notes `name` with its last event beside slot `i`'s listing; false when there is no room.
 bool Note(uint32_t i, const char16_t* name, size_t length, bool present) {
   Slot& slot = listings.slots[i];
-  if (slot.changes == nullptr) {
-    slot.changes = static_cast<NotedNames*>(platform::AllocateBlock(sizeof(NotedNames)));
-    if (slot.changes == nullptr) return false;
-    slot.changes->count = slot.changes->used = 0;
+  if (!slot.changes) {
+    slot.changes = platform::OwnedBlock(platform::AllocateBlock(sizeof(NotedNames)));
+    if (!slot.changes) return false;
+    slot.noted()->count = slot.noted()->used = 0;
     slot.bytes += sizeof(NotedNames);
     listings.bytes += sizeof(NotedNames);
   }
-  return slot.changes->Note(name, length, present);
+  return slot.noted()->Note(name, length, present);
 }
 
 void OnEvent(void*, const platform::WatchEvent& event) {
@@ -240,11 +244,11 @@ Bearing BearingOf(const char16_t* name, size_t length, const TwinQuestion& q) {
 }
 
 KeptAnswer Answer(const Slot& slot, const TwinQuestion& q) {
-  if (slot.changes != nullptr) {
+  if (const NotedNames* changes = slot.noted(); changes != nullptr) {
     bool unsure = false;
-    for (size_t k = 0; k < slot.changes->count; ++k) {
-      const NotedNames::Name& noted = slot.changes->names[k];
-      const Bearing bearing = BearingOf(slot.changes->pool + noted.offset, noted.length, q);
+    for (size_t k = 0; k < changes->count; ++k) {
+      const NotedNames::Name& noted = changes->names[k];
+      const Bearing bearing = BearingOf(changes->pool + noted.offset, noted.length, q);
       if (bearing == Bearing::kNone) continue;
       if (noted.present && bearing == Bearing::kAnswers) return KeptAnswer::kPresent;
       unsure = true;
@@ -257,19 +261,11 @@ KeptAnswer Answer(const Slot& slot, const TwinQuestion& q) {
 // A free slot, the array grown as needed; kNoSlot when memory runs short.
 uint32_t TakeFreeSlot() {
   if (listings.free_head == kNoSlot) {
-    const uint32_t capacity = listings.capacity == 0 ? 64 : listings.capacity * 2;
-    if (capacity > kNoSlot / 2) return kNoSlot;
-    auto* grown = static_cast<Slot*>(platform::AllocateBlock(size_t{capacity} * sizeof(Slot)));
-    if (grown == nullptr) return kNoSlot;
-    if (listings.capacity > 0) std::memcpy(grown, listings.slots, size_t{listings.capacity} * sizeof(Slot));
-    for (uint32_t i = listings.capacity; i < capacity; ++i) {
-      grown[i] = Slot{};
-      grown[i].older = i + 1 < capacity ? i + 1 : kNoSlot;
-    }
-    platform::ReleaseBlock(listings.slots);
-    listings.free_head = listings.capacity;
-    listings.slots = grown;
-    listings.capacity = capacity;
+    const uint32_t before = listings.slots.capacity;
+    if (!listings.slots.Grow()) return kNoSlot;
+    const uint32_t capacity = listings.slots.capacity;
+    for (uint32_t i = before; i < capacity; ++i) listings.slots[i].older = i + 1 < capacity ? i + 1 : kNoSlot;
+    listings.free_head = before;
   }
   const uint32_t i = listings.free_head;
   listings.free_head = listings.slots[i].older;
@@ -299,7 +295,7 @@ KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform:
   const uint64_t hash = HashText(folder, length);
   const SpinLock lock(listings.busy);
   ReadEvents();
-  if (listings.slots == nullptr) return KeptAnswer::kNone;
+  if (listings.slots.empty()) return KeptAnswer::kNone;
   const uint32_t i = FindText(folder, length, hash);
   if (i == kNoSlot) return KeptAnswer::kNone;
   Slot& slot = listings.slots[i];
@@ -340,15 +336,16 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
     return;
   }
   const uint64_t hash = HashText(folder, length);
-  auto* text = static_cast<char16_t*>(platform::AllocateBlock(length * sizeof(char16_t)));
-  if (text != nullptr) std::memcpy(text, folder, length * sizeof(char16_t));
+  // Given back by its owner on every way out but the one that keeps it in a slot (after the lock
+  // is let go: it is declared before the lock).
+  platform::OwnedBlock text(platform::AllocateBlock(length * sizeof(char16_t)));
+  if (text) std::memcpy(text.get(), folder, length * sizeof(char16_t));
   const SpinLock lock(listings.busy);
   platform::FolderWatch kept_watch = watch;
   const auto refuse = [&] {
     if (kept_watch.id >= 0 && !WatchShared(kept_watch.id, kNoSlot)) platform::EndWatch(kept_watch.id);
-    platform::ReleaseBlock(text);
   };
-  if (text == nullptr || MissedEventsOf(watch.id, ticket)) return refuse();
+  if (!text || MissedEventsOf(watch.id, ticket)) return refuse();
   // The watches are the user's, shared with every other program the user runs (a file manager's
   // own folder monitors among them): past kMaxWatchedFolders a new folder is kept without one,
   // and so answers as any unwatched listing does (the short lifetime, its answers of 1 confirmed),
@@ -358,7 +355,7 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
     platform::EndWatch(kept_watch.id);
     kept_watch = platform::FolderWatch{};
   }
-  const uint32_t replaced = listings.slots == nullptr ? kNoSlot : FindText(folder, length, hash);
+  const uint32_t replaced = listings.slots.empty() ? kNoSlot : FindText(folder, length, hash);
   const uint32_t i = TakeFreeSlot();
   if (i == kNoSlot) return refuse();
   if (!listings.by_text.Insert(hash, i)) {
@@ -374,11 +371,11 @@ void KeepListing(const char16_t* folder, size_t length, const SnapshotRef& snaps
   Slot& slot = listings.slots[i];
   // From here on the snapshot is the cache's to change, under the lock: the call that made it read
   // it before it was kept, and answers from it no more.
-  slot = Slot{.folder = text,
+  slot = Slot{.folder = std::move(text),
               .length = length,
               .hash = hash,
               .snapshot = const_cast<FolderSnapshot*>(snapshot.get()),
-              .changes = nullptr,
+              .changes = {},
               .watch = kept_watch,
               .taken = now,
               .newer = kNoSlot,
@@ -401,9 +398,7 @@ void ForgetFolderSnapshots() {
   listings.by_text.Free();
   listings.by_watch.Free();
   listings.watches = 0;
-  platform::ReleaseBlock(listings.slots);
-  listings.slots = nullptr;
-  listings.capacity = 0;
+  listings.slots.Free();
   listings.free_head = kNoSlot;
   listings.newest = listings.oldest = kNoSlot;
 }
