@@ -107,52 +107,52 @@ DateTaken Date(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t m
                    .has_offset = offset_minutes.has_value(), .offset_minutes = offset_minutes.value_or(0)};
 }
 
-Fixture Tiff(const TiffSpec& spec) {
-  Writer w(spec.big_endian);
+Fixture Tiff(const TiffLayout& layout) {
+  Writer w(layout.big_endian);
   Fixture f;
-  w.Text(spec.big_endian ? "MM" : "II");
-  switch (spec.kind) {
-    case TiffKind::kOrf: w.Text(spec.big_endian ? "OR" : "RO"); break;
+  w.Text(layout.big_endian ? "MM" : "II");
+  switch (layout.kind) {
+    case TiffKind::kOrf: w.Text(layout.big_endian ? "OR" : "RO"); break;
     case TiffKind::kOrfRs: w.Text("RS"); break;
     case TiffKind::kRw2: w.U16(0x55); break;
     default: w.U16(42); break;
   }
   const size_t first_ifd_at = w.Here();
   w.U32(0);
-  if (spec.kind == TiffKind::kCr2) {  // "CR", version 2.0, the raw IFD's offset (none here)
+  if (layout.kind == TiffKind::kCr2) {  // "CR", version 2.0, the raw IFD's offset (none here)
     w.Text("CR");
     w.U8(2), w.U8(0);
     w.U32(0);
   }
-  f.fields.push_back({"first IFD offset", first_ifd_at, 4, spec.big_endian});
+  f.fields.push_back({"first IFD offset", first_ifd_at, 4, layout.big_endian});
   w.Patch(first_ifd_at, w.Here(), 4);
   std::vector<Entry> ifd0 = {{0x010F, kAscii, WithNul("Cam")}};
-  if (spec.date_in_first_ifd) {
-    for (Entry& e : DateEntries(spec.texts)) ifd0.push_back(e);
-    WriteIfd(w, 0, ifd0, &f.fields, spec.big_endian);
+  if (layout.date_in_first_ifd) {
+    for (Entry& e : DateEntries(layout.texts)) ifd0.push_back(e);
+    WriteIfd(w, 0, ifd0, &f.fields, layout.big_endian);
   } else {
     ifd0.push_back({0x8769, kLong, "", 0});
     size_t pointer_at = 0;
-    size_t next_at = WriteIfd(w, 0, ifd0, &f.fields, spec.big_endian, &pointer_at);
-    f.fields.push_back({"Exif IFD offset", pointer_at, 4, spec.big_endian});
-    w.Zeros(spec.exif_ifd_gap);
+    size_t next_at = WriteIfd(w, 0, ifd0, &f.fields, layout.big_endian, &pointer_at);
+    f.fields.push_back({"Exif IFD offset", pointer_at, 4, layout.big_endian});
+    w.Zeros(layout.exif_ifd_gap);
     w.Patch(pointer_at, w.Here(), 4);
     std::vector<Entry> exif = {{0x829A, kAscii, WithNul("1/60")}};  // a stand-in first entry
-    for (Entry& e : DateEntries(spec.texts)) exif.push_back(e);
-    WriteIfd(w, 0, exif, &f.fields, spec.big_endian);
-    if (spec.kind == TiffKind::kCr2) {
+    for (Entry& e : DateEntries(layout.texts)) exif.push_back(e);
+    WriteIfd(w, 0, exif, &f.fields, layout.big_endian);
+    if (layout.kind == TiffKind::kCr2) {
       // IFD1 to IFD3 of a CR2 (thumbnail, preview, raw), each a stand-in of one entry; the header
       // points at the raw one.
       for (int ifd = 1; ifd <= 3; ++ifd) {
         w.Patch(next_at, w.Here(), 4);
         if (ifd == 3) w.Patch(12, w.Here(), 4);
-        next_at = WriteIfd(w, 0, {{0x0100, kLong, "", 8}}, &f.fields, spec.big_endian);
+        next_at = WriteIfd(w, 0, {{0x0100, kLong, "", 8}}, &f.fields, layout.big_endian);
       }
     }
   }
   f.bytes = std::move(w.bytes());
   f.extension = ".tif";
-  f.written = spec.texts;
+  f.written = layout.texts;
   return f;
 }
 
@@ -249,10 +249,10 @@ Fixture Cr3(const Texts& texts) {
                           0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
   for (uint8_t b : id) w.U8(b);
   const size_t cmt1 = OpenBox(w, "CMT1");
-  w.Append(Tiff(TiffSpec{.texts = Texts{.date = "", .offset = ""}, .date_in_first_ifd = true}).bytes);
+  w.Append(Tiff(TiffLayout{.texts = Texts{.date = "", .offset = ""}, .date_in_first_ifd = true}).bytes);
   CloseBox(w, cmt1);
   const size_t cmt2 = OpenBox(w, "CMT2");
-  const Fixture exif = Tiff(TiffSpec{.texts = texts, .date_in_first_ifd = true});
+  const Fixture exif = Tiff(TiffLayout{.texts = texts, .date_in_first_ifd = true});
   const size_t exif_at = w.Here();
   w.Append(exif.bytes);
   CloseBox(w, cmt2);
@@ -271,13 +271,13 @@ Fixture Cr3(const Texts& texts) {
   return f;
 }
 
-Fixture Heif(const HeifSpec& spec) {
+Fixture Heif(const HeifLayout& layout) {
   Writer w(true);
   Fixture f;
   const size_t ftyp = OpenBox(w, "ftyp");
-  w.Text(spec.brand), w.U32(0), w.Text("mif1"), w.Text(spec.brand == "heic" ? "heic" : "miaf");
+  w.Text(layout.brand), w.U32(0), w.Text("mif1"), w.Text(layout.brand == "heic" ? "heic" : "miaf");
   CloseBox(w, ftyp);
-  const Fixture tiff = Tiff(TiffSpec{.big_endian = true, .texts = spec.texts});
+  const Fixture tiff = Tiff(TiffLayout{.big_endian = true, .texts = layout.texts});
   // Items: 1 the image, 2 its Exif, 3 (when asked) an Exif that describes no item, listed first.
   struct Item {
     uint32_t id;
@@ -287,12 +287,12 @@ Fixture Heif(const HeifSpec& spec) {
     size_t offset_at = 0, at = 0;
   };
   std::vector<Item> items;
-  if (!spec.stale_exif_date.empty()) {
-    const Fixture stale = Tiff(TiffSpec{.big_endian = true, .texts = {.date = spec.stale_exif_date, .offset = ""}});
+  if (!layout.stale_exif_date.empty()) {
+    const Fixture stale = Tiff(TiffLayout{.big_endian = true, .texts = {.date = layout.stale_exif_date, .offset = ""}});
     items.push_back({3, "Exif", std::string("\0\0\0\6Exif\0\0", 10) + stale.bytes, false});
   }
   items.push_back({1, "hvc1", std::string(8, '\0'), false});  // coded bytes, none of them real
-  items.push_back({2, "Exif", std::string("\0\0\0\6Exif\0\0", 10) + tiff.bytes, spec.in_idat});
+  items.push_back({2, "Exif", std::string("\0\0\0\6Exif\0\0", 10) + tiff.bytes, layout.in_idat});
   const size_t meta = OpenBox(w, "meta");
   w.U32(0);
   const size_t hdlr = OpenBox(w, "hdlr");
@@ -325,7 +325,7 @@ Fixture Heif(const HeifSpec& spec) {
     w.U32(0), w.U32(item.bytes.size());
   }
   CloseBox(w, iloc);
-  if (spec.in_idat) {
+  if (layout.in_idat) {
     const size_t idat = OpenBox(w, "idat");
     for (Item& item : items) {
       if (item.in_idat) item.at = w.Here(), w.Patch(item.offset_at, 0, 4), w.Append(item.bytes);
@@ -334,7 +334,7 @@ Fixture Heif(const HeifSpec& spec) {
   }
   CloseBox(w, meta);
   size_t mdat = w.Here();
-  if (spec.large_mdat) {
+  if (layout.large_mdat) {
     w.U32(1), w.Text("mdat"), w.U64(0);
   } else {
     mdat = OpenBox(w, "mdat");
@@ -342,9 +342,9 @@ Fixture Heif(const HeifSpec& spec) {
   for (Item& item : items) {
     if (!item.in_idat) item.at = w.Here(), w.Patch(item.offset_at, w.Here(), 4), w.Append(item.bytes);
   }
-  if (spec.large_mdat) {
+  if (layout.large_mdat) {
     w.Patch(mdat + 8, w.Here() - mdat, 8);
-  } else if (!spec.mdat_to_end) {
+  } else if (!layout.mdat_to_end) {
     CloseBox(w, mdat);
   }
   const Item& exif = items.back();
@@ -355,8 +355,8 @@ Fixture Heif(const HeifSpec& spec) {
   f.fields.push_back({"Exif extent offset", exif.offset_at, 4, true});
   f.fields.push_back({"Exif extent length", exif.offset_at + 4, 4, true});
   f.fields.push_back({"TIFF header offset", exif.at, 4, true});
-  f.extension = spec.brand == "avif" ? ".avif" : ".heic";
-  f.written = spec.texts;
+  f.extension = layout.brand == "avif" ? ".avif" : ".heic";
+  f.written = layout.texts;
   return f;
 }
 

@@ -41,7 +41,7 @@ struct Fixture {
 enum class TiffKind { kTiff, kCr2, kOrf, kOrfRs, kRw2 };
 // clang-format on
 
-struct TiffSpec {
+struct TiffLayout {
   bool big_endian = false;
   TiffKind kind = TiffKind::kTiff;
   Texts texts;
@@ -50,7 +50,7 @@ struct TiffSpec {
 };
 
 // A TIFF structure, fields relative to its start.
-Fixture Tiff(const TiffSpec& spec);
+Fixture Tiff(const TiffLayout& layout);
 // A JPEG whose Exif segment holds `tiff`.
 Fixture Jpeg(const Fixture& tiff, bool jfif_first = true, bool fill_bytes = false);
 // A RAF that embeds `jpeg`.
@@ -58,7 +58,7 @@ Fixture Raf(const Fixture& jpeg);
 // A CR3 whose CMT2 holds the date of `texts` (its CMT1 an IFD0 without one).
 Fixture Cr3(const Texts& texts);
 
-struct HeifSpec {
+struct HeifLayout {
   Texts texts;
   bool in_idat = false;              // the Exif item in meta's idat (construction method 1)
   bool large_mdat = false;           // mdat with a 64-bit size
@@ -66,7 +66,7 @@ struct HeifSpec {
   std::string brand = "heic";        // the major brand
   std::string stale_exif_date = "";  // not empty: an Exif item that describes no image comes first
 };
-Fixture Heif(const HeifSpec& spec);
+Fixture Heif(const HeifLayout& layout);
 
 DateTaken Date(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
                std::optional<int32_t> offset_minutes = std::nullopt);
