@@ -17,7 +17,7 @@ set(PF_ROOMS calendar windows taken platform twin fields compare plugin desktop)
 
 set(PF_ROOM_USES_calendar)
 set(PF_ROOM_USES_windows)
-set(PF_ROOM_USES_taken)
+set(PF_ROOM_USES_taken     calendar)
 set(PF_ROOM_USES_platform  windows calendar)
 set(PF_ROOM_USES_twin      platform)
 set(PF_ROOM_USES_fields    twin platform calendar interface)

@@ -2,19 +2,13 @@
 
 #include <cstring>
 
+#include "calendar/gregorian.h"
+
 namespace pf::taken {
 
 namespace {
 
 constexpr int32_t kMaxOffsetMinutes = 14 * 60;  // the zones of the world lie within -12:00 and +14:00
-
-// Leap years of the proleptic Gregorian calendar, the one EXIF dates are written in.
-constexpr bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-constexpr int32_t DaysInMonth(int32_t year, int32_t month) {
-  constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-}
 
 // The decimal number of text[at, at + digits), or -1 when one of them is not a digit.
 int32_t Digits(std::string_view text, size_t at, size_t digits) {
@@ -42,7 +36,7 @@ std::optional<DateTaken> ParseExifDateTime(std::string_view text) {
   }
   const int32_t year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
   const int32_t hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > GregorianDaysInMonth(year, month)) return std::nullopt;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
   return DateTaken{.year = year, .month = month, .day = day, .hour = hour, .minute = minute, .second = second,
                    .has_offset = false, .offset_minutes = 0};
