@@ -13,11 +13,12 @@
 # Both read it with include(), the build at configure time and the check in script mode
 # (cmake -P): nothing here may need a project.
 
-set(PF_ROOMS calendar windows taken platform twin fields compare plugin desktop)
+set(PF_ROOMS bytes calendar windows taken platform twin fields compare plugin desktop)
 
+set(PF_ROOM_USES_bytes)
 set(PF_ROOM_USES_calendar)
-set(PF_ROOM_USES_windows)
-set(PF_ROOM_USES_taken     calendar)
+set(PF_ROOM_USES_windows   bytes)
+set(PF_ROOM_USES_taken     bytes calendar)
 set(PF_ROOM_USES_platform  windows calendar)
 set(PF_ROOM_USES_twin      platform)
 set(PF_ROOM_USES_fields    twin platform calendar interface)
