@@ -329,7 +329,8 @@ bool HookFork(const ForkHooks& hooks);
 bool ReadFileVersion(const char16_t* path, FileVersion* out);
 
 // Length in bytes, without terminator, of `path` in the system's narrow code page (the ANSI code
-// page on Windows, UTF-8 elsewhere).
+// page on Windows; elsewhere the path's bytes: UTF-8, an escaped byte U+DC80..U+DCFF one byte, and
+// any other lone surrogate the three of U+FFFD).
 int32_t NarrowLength(const char16_t* path);
 
 }  // namespace pf::platform
