@@ -13,7 +13,7 @@
 # Both read it with include(), the build at configure time and the check in script mode
 # (cmake -P): nothing here may need a project.
 
-set(PF_ROOMS bytes calendar windows taken platform twin fields compare plugin desktop)
+set(PF_ROOMS bytes calendar windows taken platform twin fields compare plugin photos desktop)
 
 set(PF_ROOM_USES_bytes)
 set(PF_ROOM_USES_calendar)
@@ -24,6 +24,7 @@ set(PF_ROOM_USES_twin      platform)
 set(PF_ROOM_USES_fields    twin platform calendar interface)
 set(PF_ROOM_USES_compare   platform interface)
 set(PF_ROOM_USES_plugin    fields compare)
+set(PF_ROOM_USES_photos    fields taken twin platform calendar interface)
 set(PF_ROOM_USES_desktop   fields twin taken platform calendar bytes interface)
 set(PF_ROOM_USES_host      calendar windows bytes interface)
 

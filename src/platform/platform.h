@@ -199,8 +199,10 @@ ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count);
 // the wait itself failed.
 bool WaitForBytes(File* file, uint32_t milliseconds);
 
-// Opens an existing regular file to read it at any offset (Linux only: the desktop library's).
-// Anything else (a folder, a named pipe, a socket, a device) gives null and is never opened.
+// Opens an existing regular file to read it at any offset (the desktop library's photos, and the
+// photo plug-in's). Anything else (a folder, a named pipe, a socket, a device) gives null and is
+// never opened. The file is shared so that another program may write, rename or delete it
+// meanwhile (Windows: read, write and delete sharing; Linux never keeps anyone from it).
 File* OpenForReadAt(const char16_t* path);
 // The size of a file opened by OpenForReadAt, as it was when opened.
 uint64_t OpenedSize(const File* file);
