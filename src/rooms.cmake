@@ -24,7 +24,7 @@ set(PF_ROOM_USES_twin      platform)
 set(PF_ROOM_USES_fields    twin platform calendar interface)
 set(PF_ROOM_USES_compare   platform interface)
 set(PF_ROOM_USES_plugin    fields compare)
-set(PF_ROOM_USES_photos    fields taken twin platform calendar interface)
+set(PF_ROOM_USES_photos    fields taken twin platform calendar bytes interface)
 set(PF_ROOM_USES_desktop   fields twin taken platform calendar bytes interface)
 set(PF_ROOM_USES_host      calendar windows bytes interface)
 

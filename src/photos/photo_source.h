@@ -15,12 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bytes/byte_source.h"
 #include "platform/platform.h"
-#include "taken/date_taken.h"
 
 namespace pf::photos {
 
-class PhotoSource final : public taken::ByteSource {
+class PhotoSource final : public bytes::ByteSource {
  public:
   explicit PhotoSource(const char16_t* path)
       : file_(platform::OpenForReadAt(path)), size_(file_ ? platform::OpenedSize(file_.get()) : 0) {}
