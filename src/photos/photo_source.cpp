@@ -5,19 +5,19 @@
 namespace pf::photos {
 
 namespace {
-void (*g_between_reads_hook)(void*) = nullptr;
-void* g_between_reads_context = nullptr;
+ReadHook g_read_hook = nullptr;
+void* g_read_hook_context = nullptr;
 }  // namespace
 
-void SetBetweenReadsHookForTest(void (*hook)(void* context), void* context) {
-  g_between_reads_hook = hook;
-  g_between_reads_context = context;
+void SetReadHookForTest(ReadHook hook, void* context) {
+  g_read_hook = hook;
+  g_read_hook_context = context;
 }
 
 bool PhotoSource::ReadAt(uint64_t offset, void* into, size_t size) {
   if (failed_ || offset > size_ || size > size_ - offset) return false;
+  if (g_read_hook != nullptr) g_read_hook(g_read_hook_context, offset, size);
   if (reads_++ > 0) {
-    if (g_between_reads_hook != nullptr) g_between_reads_hook(g_between_reads_context);
     if (StopRaised()) {
       stopped_ = failed_ = true;
       return false;

@@ -7,9 +7,10 @@
 // 2. Before every read but the first it looks at the stop flag (stop.h): once raised, the read
 //    and every later one is refused, the reader gives up and the value call ends with
 //    ResultFileError, without another read of the file.
-// 3. Tests may run a hook at the same place, between two reads (SetBetweenReadsHookForTest), to
-//    act on the file while it is open.
-// Tests: tests/photos/photo_values_test.cpp (StopBetweenReads, RenamedAndDeletedWhileOpen).
+// 3. Tests may run a hook before every read (SetReadHookForTest), to act on the file while it is
+//    open between two reads, or to count what is read.
+// Tests: tests/photos/photo_reads_test.cpp (StopBetweenReads, RenamedAndDeletedWhileOpen),
+// tests/photos/photo_corpus_test.cpp (the reads of the reader's fuzz corpus, within its budget).
 #pragma once
 
 #include <cstddef>
@@ -41,8 +42,9 @@ class PhotoSource final : public bytes::ByteSource {
   bool stopped_ = false;
 };
 
-// Tests: `hook(context)` runs before every read of a photo but the first (null: none). Not for
-// the library's own use; set it while no value call runs.
-void SetBetweenReadsHookForTest(void (*hook)(void* context), void* context);
+// Tests: `hook(context, offset, size)` runs before every read of a photo that lies inside its size
+// (null: none). Not for the library's own use; set it while no value call runs.
+using ReadHook = void (*)(void* context, uint64_t offset, size_t size);
+void SetReadHookForTest(ReadHook hook, void* context);
 
 }  // namespace pf::photos

@@ -172,6 +172,7 @@ TEST_F(PhotoValues, EveryFieldOfADatedPhoto) {
     TimeValue time;
     std::u16string month, weekday;
   };
+  // clang-format off
   const Case cases[] = {
       {&with_offset_, "1400/04/10 10:00:05", "+04:30", {1400, 4, 10}, {10, 0, 5}, u"\u062A\u06CC\u0631",
        u"\u067E\u0646\u062C\u0634\u0646\u0628\u0647"},
@@ -180,6 +181,7 @@ TEST_F(PhotoValues, EveryFieldOfADatedPhoto) {
       {&west_, "1402/12/29 23:59:59", "-09:30", {1402, 12, 29}, {23, 59, 59}, u"\u0627\u0633\u0641\u0646\u062F",
        u"\u0633\u0647\u200F\u0634\u0646\u0628\u0647"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.path);
     Buffer taken(64), date(6), time(6), year(4), month(64), weekday(64), offset(64);

@@ -29,7 +29,7 @@ int32_t TakenYear(const std::string& path, int32_t* year) {
   return ContentGetValueW(wide.c_str(), 3, 0, year, sizeof *year, 0);
 }
 
-// The hook's calls; `action` runs at the first.
+// The reads of a photo; `action` runs before the second, while the photo is open.
 struct HookCalls {
   int count = 0;
   void (*action)(HookCalls*) = nullptr;
@@ -37,14 +37,14 @@ struct HookCalls {
   bool acted = false;
 };
 
-void OnBetweenReads(void* context) {
+void OnRead(void* context, uint64_t /*offset*/, size_t /*size*/) {
   auto* calls = static_cast<HookCalls*>(context);
-  if (++calls->count == 1 && calls->action != nullptr) calls->action(calls);
+  if (++calls->count == 2 && calls->action != nullptr) calls->action(calls);
 }
 
 class PhotoReads : public ::testing::Test {
  protected:
-  void TearDown() override { photos::SetBetweenReadsHookForTest(nullptr, nullptr); }
+  void TearDown() override { photos::SetReadHookForTest(nullptr, nullptr); }
   test::TempDir dir_;
 };
 
@@ -52,11 +52,11 @@ TEST_F(PhotoReads, TwoReadsAnswer) {
   const std::string path = dir_.Join("far.tif");
   test::WriteFile(path, TwoReadPhoto());
   HookCalls calls;
-  photos::SetBetweenReadsHookForTest(&OnBetweenReads, &calls);
+  photos::SetReadHookForTest(&OnRead, &calls);
   int32_t year = 0;
   EXPECT_EQ(TakenYear(path, &year), Numeric32);
   EXPECT_EQ(year, 1400);
-  EXPECT_GE(calls.count, 1);  // the photo was read more than once
+  EXPECT_GE(calls.count, 2);  // the photo was read more than once
 }
 
 // The stop comes while the photo is open, after its first read: the second is never made.
@@ -65,11 +65,11 @@ TEST_F(PhotoReads, StopBetweenReads) {
   test::WriteFile(path, TwoReadPhoto());
   HookCalls calls;
   calls.action = [](HookCalls*) { ContentStopGetValueW(nullptr); };
-  photos::SetBetweenReadsHookForTest(&OnBetweenReads, &calls);
+  photos::SetReadHookForTest(&OnRead, &calls);
   int32_t year = -7;
   EXPECT_EQ(TakenYear(path, &year), ResultFileError);
   EXPECT_EQ(year, -7);
-  EXPECT_EQ(calls.count, 1);
+  EXPECT_EQ(calls.count, 2);  // the second read was refused, and none came after it
   // The next call lowers the flag and reads the photo whole.
   calls.action = nullptr;
   EXPECT_EQ(TakenYear(path, &year), Numeric32);
@@ -90,11 +90,11 @@ TEST_F(PhotoReads, RenamedAndDeletedWhileOpen) {
     c->acted = std::system(command.c_str()) == 0;
     EXPECT_FALSE(test::Exists(c->from));
   };
-  photos::SetBetweenReadsHookForTest(&OnBetweenReads, &calls);
+  photos::SetReadHookForTest(&OnRead, &calls);
   int32_t year = 0;
   EXPECT_EQ(TakenYear(calls.from, &year), Numeric32);
   EXPECT_EQ(year, 1400);
-  EXPECT_GE(calls.count, 1);
+  EXPECT_GE(calls.count, 2);
   EXPECT_TRUE(calls.acted);
   EXPECT_FALSE(test::Exists(calls.from));
   EXPECT_FALSE(test::Exists(calls.to));
