@@ -118,9 +118,10 @@ struct WalkState {
 
 // Walks `first[taken[0] .. first_count)` against `second[taken[1] .. second_count)` until one
 // side has no pending byte or a difference is met (result 0). It never goes byte by byte through
-// text: whole lines (equal bytes up to a line end, then the line-end steps) are taken at once, and
-// block compares find the next difference elsewhere. The state it leaves is exactly the one that
-// the step-by-step walk above leaves, from any starting state and for any cut of the buffers.
+// text: block compares take whole equal stretches at once, and it steps byte by byte only at the
+// pair that ends one (a CR against an LF, then the LF that the CR's side skips). The state it
+// leaves is exactly the one that the step-by-step walk above leaves, from any starting state and
+// for any cut of the buffers.
 void WalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* second,
                  uint32_t second_count, WalkState* state);
 
