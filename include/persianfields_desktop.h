@@ -121,6 +121,18 @@ PF_DESKTOP_EXPORT int32_t PfDesktopNextTaken(PfDesktopTakenQueue* queue, uint64_
  * the queue. NULL is ignored. */
 PF_DESKTOP_EXPORT void PfDesktopCloseTakenQueue(PfDesktopTakenQueue* queue);
 
+/* The two ways the months of the Solar Hijri calendar are named: Iran's, Farvardin .. Esfand (the
+ * row's `month_name`), and Afghanistan's, in Dari, Hamal .. Hut (the same months). */
+enum {
+  PfDesktopIranianMonths = 0,
+  PfDesktopDariMonths = 1
+};
+
+/* The name of Solar Hijri month `month` (1..12) in `style`, as terminated UTF-8 into `name`, which
+ * holds `name_bytes` bytes (PF_DESKTOP_NAME_BYTES is always enough). PfDesktopDone, or, nothing
+ * written, PfDesktopBadArgument: a null `name`, a month or style out of range, or too few bytes. */
+PF_DESKTOP_EXPORT int32_t PfDesktopMonthName(int32_t month, int32_t style, char* name, uint64_t name_bytes);
+
 #ifdef __cplusplus
 }
 #endif

@@ -34,6 +34,13 @@ manager itself is shown in Persian (its own translation catalogue is the Persian
 and yes/no are Persian and the digits Persian (۱۴۰۴/۰۱/۰۱ ۰۹:۳۰); otherwise English and Latin
 digits. Tuesday is written as Persian writes it, with a zero-width non-joiner between its words.
 
+Two settings, keys of the GSettings schema org.persian-fields (org.persian-fields.gschema.xml
+beside this file, installed with it), change that: `digits` ('locale', the rule above; 'persian';
+'latin') and `month-names` ('iranian', Farvardin .. Esfand; 'dari', Hamal .. Hut, the names
+Afghanistan gives the same months). They are read when the file manager starts and followed when
+they change (gsettings set org.persian-fields month-names dari): the rows shown are asked again.
+Without the schema installed the defaults hold: the locale's digits and the Iranian names.
+
 A file the library cannot answer for (a location that is not a local file, a name that is not
 valid UTF-8 or holds a zero, a file that is gone) gets empty cells. Without the library the module
 logs one message and offers no columns.
@@ -56,6 +63,7 @@ are read by a thread of the library's own, whose answers the window's event loop
 (TakenReader).
 """
 
+import collections
 import ctypes
 import importlib
 import os
@@ -72,6 +80,7 @@ _DONE = 0
 _NO_ANSWER = 2
 _BAD_ARGUMENT = -1
 _NAME_BYTES = 48
+_IRANIAN_MONTHS, _DARI_MONTHS = 0, 1
 
 
 class Stamp(ctypes.Structure):
@@ -275,6 +284,14 @@ class Texts:
         self._dates = {}
         self._clocks = {}
 
+    def use_digits(self, persian):
+        """Writes Persian digits from now on when `persian`, else Latin ones; the texts kept in
+        the other digits are dropped."""
+        if persian != self.persian:
+            self.persian = persian
+            self._dates.clear()
+            self._clocks.clear()
+
     def digits(self, text):
         return text.translate(_PERSIAN_DIGITS) if self.persian else text
 
@@ -325,7 +342,25 @@ class Columns:
         self._row.size = ctypes.sizeof(Row)
         self._texts = Texts(persian)
         self._twin_words = {1: _WORDS[persian][0], 0: _WORDS[persian][1]}
+        self._month_names = None  # the Dari names, when chosen (see choose)
         self.library = library
+
+    @property
+    def texts(self):
+        """The Texts of the dates, in the digits chosen; shared with the TakenReader."""
+        return self._texts
+
+    def choose(self, choices):
+        """Writes the cells made from now on in the digits and month names of `choices`."""
+        self._texts.use_digits(choices.persian_digits)
+        self._month_names = month_names(self.library, _DARI_MONTHS) if choices.dari_months else None
+
+    def _month_cell(self, row):
+        """The month of the row's last write: the row's own name (the Iranian one), or the name
+        chosen instead."""
+        if self._month_names is not None and 1 <= row.last_write.month <= 12:
+            return self._month_names[row.last_write.month - 1]
+        return row.month_name.decode("utf-8")
 
     def empty_row(self):
         """The cells of a row the library cannot answer for: every one empty."""
@@ -354,7 +389,7 @@ class Columns:
             "persian_write": stamp(write),
             "persian_creation": stamp(row.creation),
             "persian_access": stamp(row.last_access),
-            "persian_month": row.month_name.decode("utf-8") if names else "",
+            "persian_month": self._month_cell(row) if names else "",
             "persian_weekday": row.weekday_name.decode("utf-8") if names else "",
             "persian_raw": self._twin_words.get(row.twin, ""),
         }
@@ -373,7 +408,7 @@ class TakenReader:
     bindings keep Python's lock between their calls, so a Python thread would wait for the
     window's next call into Python, which would wait for it."""
 
-    def __init__(self, library, persian, watch=None):
+    def __init__(self, library, persian, watch=None, texts=None):
         self._read_taken = _bound(library, "PfDesktopReadTaken", Taken)
         self._open = library.PfDesktopOpenTakenQueue
         self._open.argtypes, self._open.restype = (), ctypes.c_void_p
@@ -389,7 +424,7 @@ class TakenReader:
         self._descriptor_of = library.PfDesktopTakenQueueDescriptor
         self._ask, self._cancel = library.PfDesktopAskTaken, library.PfDesktopCancelTaken
         self._next = library.PfDesktopNextTaken
-        self._texts = Texts(persian)
+        self._texts = Texts(persian) if texts is None else texts  # the Columns' texts, to follow its digits
         self._queue = self._open()  # None when the system gives no thread: no dates taken
         self.descriptor = self._descriptor_of(self._queue) if self._queue else -1
         self._waiting = {}  # ticket -> done
@@ -440,6 +475,78 @@ class TakenReader:
             done = self._waiting.pop(ticket.value, None)
             if done is not None:
                 done(self._text_of(taken) if result == _DONE else "")
+
+
+# The settings: the digits and the month names the user chose (see the module's comment).
+SCHEMA_ID = "org.persian-fields"
+
+
+class Choices(typing.NamedTuple):
+    """What the settings choose: Persian digits or Latin ones, Dari month names or Iranian ones."""
+    persian_digits: bool
+    dari_months: bool
+
+
+def read_choices(get, persian):
+    """The Choices of the settings whose key `key` has the value get(key) (None for no value), in
+    a file manager that shows itself in Persian when `persian`. A value no release knows counts
+    as the default."""
+    digits = get("digits")
+    return Choices(persian_digits=digits == "persian" or (digits != "latin" and persian),
+                   dari_months=get("month-names") == "dari")
+
+
+def month_names(library, style):
+    """The twelve month names of `style` (_IRANIAN_MONTHS, _DARI_MONTHS) from the library, or None
+    from a library without PfDesktopMonthName (an older one) or that refuses."""
+    function = getattr(library, "PfDesktopMonthName", None)
+    if function is None:
+        return None
+    function.argtypes = (ctypes.c_int32, ctypes.c_int32, ctypes.c_char_p, ctypes.c_uint64)
+    function.restype = ctypes.c_int32
+    name = ctypes.create_string_buffer(_NAME_BYTES)
+    names = []
+    for month in range(1, 13):
+        if function(month, style, name, _NAME_BYTES) != _DONE:
+            return None
+        names.append(name.value.decode("utf-8"))
+    return tuple(names)
+
+
+def open_settings():
+    """The Gio.Settings of SCHEMA_ID, or None where the schema is not installed (or there is no
+    Gio): then the defaults hold. Looked up first, as Gio.Settings.new would end the process for a
+    schema it cannot find."""
+    try:
+        from gi.repository import Gio
+    except ImportError:
+        return None
+    source = Gio.SettingsSchemaSource.get_default()
+    schema = source.lookup(SCHEMA_ID, True) if source is not None else None
+    if schema is None:
+        return None
+    return Gio.Settings.new_full(schema, None, None)
+
+
+def follow_settings(columns, persian, settings, changed=None):
+    """Applies the choices of `settings` (a Gio.Settings, or None for the defaults) to `columns`,
+    and again each time they change, calling `changed()` after; the settings object is kept on
+    `columns` so that its signal lives as long as they do."""
+
+    def get(key):
+        if settings is None or key not in settings.props.settings_schema.list_keys():
+            return None
+        return settings.get_string(key)
+
+    def apply(*unused):
+        columns.choose(read_choices(get, persian))
+        if unused and changed is not None:
+            changed()
+
+    apply()
+    if settings is not None:
+        settings.connect("changed", apply)
+    columns.settings = settings
 
 
 def log(message):
@@ -547,6 +654,7 @@ if Host is not None:
             if serving is None:
                 cls._serving = weakref.ref(self)
                 self._columns = shared_columns(HOST_DOMAIN)
+                self._follow_settings(self._columns)
             else:
                 self._columns = None  # a second provider of this process: it offers no columns
 
@@ -569,12 +677,44 @@ if Host is not None:
                 del cls._asked[uri]
             return first, last
 
+        # The files whose row this process set, by URI, oldest first: the rows to ask again
+        # when a setting changes. Bounded: a row set long ago and scrolled away is not.
+        _shown = collections.OrderedDict()
+        SHOWN_KEPT = 65536
+
+        @classmethod
+        def _remember_shown(cls, uri):
+            cls._shown[uri] = None
+            cls._shown.move_to_end(uri)
+            if len(cls._shown) > cls.SHOWN_KEPT:
+                cls._shown.popitem(last=False)
+
+        @classmethod
+        def _follow_settings(cls, columns):
+            """Applies the user's settings to the columns, once per process, and again whenever
+            they change, after which the rows shown are asked again."""
+            if columns is not None and not hasattr(columns, "settings"):
+                follow_settings(columns, columns.persian, open_settings(), cls._ask_again)
+
+        @classmethod
+        def _ask_again(cls):
+            """Has the file manager ask again for the cells of the files whose rows were set, so
+            that the rows shown follow a changed setting: each file it still holds drops the
+            extension's cells and asks for them anew (a file it let go is not looked up again)."""
+            shown = list(cls._shown)
+            cls._shown.clear()
+            for uri in shown:
+                info = Host.FileInfo.lookup_for_uri(uri)
+                if info is not None:
+                    info.invalidate_extension_info()
+
         def _taken_reader(self, columns):
             if self._reader is None:
                 self._reader = TakenReader(
                     columns.library, columns.persian,
                     lambda descriptor, answer: GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, descriptor,
-                                                                     GLib.IOCondition.IN, answer))
+                                                                     GLib.IOCondition.IN, answer),
+                    texts=columns.texts)
             return self._reader
 
         def get_columns(self):
@@ -602,6 +742,8 @@ if Host is not None:
                 if first:
                     for attribute, cell in (columns.empty_row() if path is None else columns.cells(path)).items():
                         file.add_string_attribute(attribute, cell)
+                    if path is not None:
+                        self._remember_shown(uri)
             except Exception:  # never into the file manager's log: an empty row instead
                 for attribute in columns.attributes:
                     file.add_string_attribute(attribute, "")

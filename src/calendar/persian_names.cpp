@@ -41,6 +41,23 @@ constexpr const char16_t* kMonthNames[12] = {
     u"\u0628\u0647\u0645\u0646",                          // Bahman
     u"\u0627\u0633\u0641\u0646\u062F",                    // Esfand
 };
+// Indexed by the Solar Hijri month - 1, Hamal .. Hut: the Dari names of Afghanistan, the same
+// months by the signs of the zodiac. Hamal begins on the day Farvardin does, and so on to Hut and
+// Esfand; Sonbola is written without the ezafe mark that a date puts after it.
+constexpr const char16_t* kDariMonthNames[12] = {
+    u"\u062D\u0645\u0644",              // Hamal
+    u"\u062B\u0648\u0631",              // Sawr
+    u"\u062C\u0648\u0632\u0627",        // Jawza
+    u"\u0633\u0631\u0637\u0627\u0646",  // Saratan
+    u"\u0627\u0633\u062F",              // Asad
+    u"\u0633\u0646\u0628\u0644\u0647",  // Sonbola
+    u"\u0645\u06CC\u0632\u0627\u0646",  // Mizan
+    u"\u0639\u0642\u0631\u0628",        // Aqrab
+    u"\u0642\u0648\u0633",              // Qaws
+    u"\u062C\u062F\u06CC",              // Jadi
+    u"\u062F\u0644\u0648",              // Dalw
+    u"\u062D\u0648\u062A",              // Hut
+};
 // khata dar mah, "error in month"
 constexpr const char16_t* kMonthFallback =
     u"\u062E\u0637\u0627\u0020\u062F\u0631\u0020\u0645\u0627\u0647";
@@ -54,6 +71,11 @@ const char16_t* PersianWeekdayNameOf(int32_t day_of_week, NameSpelling spelling)
 
 const char16_t* PersianMonthNameOf(int32_t month) {
   return month >= 1 && month <= 12 ? kMonthNames[month - 1] : kMonthFallback;
+}
+
+const char16_t* PersianMonthNameOf(int32_t month, MonthNameStyle style) {
+  if (month < 1 || month > 12) return kMonthFallback;
+  return style == MonthNameStyle::kDari ? kDariMonthNames[month - 1] : kMonthNames[month - 1];
 }
 
 // The weekday is the record's own wDayOfWeek, as the platform filled it, and is not computed from

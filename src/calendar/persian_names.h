@@ -39,4 +39,14 @@ const char16_t* PersianDateName(const SYSTEMTIME& record, int32_t selector);
 const char16_t* PersianWeekdayNameOf(int32_t day_of_week, NameSpelling spelling = NameSpelling::kInterface);
 const char16_t* PersianMonthNameOf(int32_t month);
 
+// The two ways the months of the same calendar are named: Iran's (Farvardin .. Esfand, the names
+// above) and Afghanistan's, in Dari (Hamal .. Hut, the names of the zodiac signs).
+enum class MonthNameStyle : int32_t {
+  kIranian = 0,  // Farvardin .. Esfand
+  kDari = 1,     // Hamal .. Hut
+};
+// The name of Solar Hijri month 1 .. 12 in `style`; a month out of range gives the month fallback
+// whatever the style, and a style that is neither value the Iranian name.
+const char16_t* PersianMonthNameOf(int32_t month, MonthNameStyle style);
+
 }  // namespace pf

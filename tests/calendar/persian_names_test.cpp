@@ -54,6 +54,22 @@ const CodePoints kMonths[12] = {
     {0x0628, 0x0647, 0x0645, 0x0646},                                  // Bahman
     {0x0627, 0x0633, 0x0641, 0x0646, 0x062F},                          // Esfand
 };
+// The Dari names, Hamal .. Hut (the CLDR check in persian_names_cldr_test.cpp reads them against
+// the published table).
+const CodePoints kDariMonths[12] = {
+    {0x062D, 0x0645, 0x0644},                  // Hamal
+    {0x062B, 0x0648, 0x0631},                  // Sawr
+    {0x062C, 0x0648, 0x0632, 0x0627},          // Jawza
+    {0x0633, 0x0631, 0x0637, 0x0627, 0x0646},  // Saratan
+    {0x0627, 0x0633, 0x062F},                  // Asad
+    {0x0633, 0x0646, 0x0628, 0x0644, 0x0647},  // Sonbola, without the ezafe of a date
+    {0x0645, 0x06CC, 0x0632, 0x0627, 0x0646},  // Mizan
+    {0x0639, 0x0642, 0x0631, 0x0628},          // Aqrab
+    {0x0642, 0x0648, 0x0633},                  // Qaws
+    {0x062C, 0x062F, 0x06CC},                  // Jadi
+    {0x062F, 0x0644, 0x0648},                  // Dalw
+    {0x062D, 0x0648, 0x062A},                  // Hut
+};
 const CodePoints kMonthError = {0x062E, 0x0637, 0x0627, 0x0020, 0x062F,
                                 0x0631, 0x0020, 0x0645, 0x0627, 0x0647};
 
@@ -98,12 +114,30 @@ TEST(PersianNames, MonthTextsCodePointByCodePoint) {
   }
 }
 
+// A month by its style: the Iranian style is the plain lookup's table, the Dari style its own; a
+// month out of range is the same fallback in both, and a style that is neither value is Iranian.
+TEST(PersianNames, MonthTextsByStyle) {
+  for (int month = 1; month <= 12; ++month) {
+    SCOPED_TRACE(month);
+    EXPECT_EQ(PersianMonthNameOf(month, MonthNameStyle::kIranian), PersianMonthNameOf(month));
+    EXPECT_EQ(Units(PersianMonthNameOf(month, MonthNameStyle::kDari)), kDariMonths[month - 1]);
+    EXPECT_EQ(PersianMonthNameOf(month, static_cast<MonthNameStyle>(2)), PersianMonthNameOf(month));
+    EXPECT_EQ(PersianMonthNameOf(month, static_cast<MonthNameStyle>(-1)), PersianMonthNameOf(month));
+  }
+  for (int32_t outside : {0, 13, -1, 65535}) {
+    SCOPED_TRACE(outside);
+    EXPECT_EQ(Units(PersianMonthNameOf(outside, MonthNameStyle::kDari)), kMonthError);
+    EXPECT_EQ(Units(PersianMonthNameOf(outside, MonthNameStyle::kIranian)), kMonthError);
+  }
+}
+
 // The letters that look alike in other scripts never slip in: no Arabic yeh or kaf, no joiner or
 // non-joiner, no bidirectional control but the one mark in Tuesday.
 TEST(PersianNames, NoLookAlikeOrControlCharacters) {
   std::vector<const char16_t*> all;
   for (int i = -1; i <= 7; ++i) all.push_back(PersianWeekdayNameOf(i));
   for (int i = 0; i <= 12; ++i) all.push_back(PersianMonthNameOf(i));
+  for (int i = 1; i <= 12; ++i) all.push_back(PersianMonthNameOf(i, MonthNameStyle::kDari));
   int marks = 0;
   for (const char16_t* text : all) {
     for (uint32_t unit : Units(text)) {

@@ -9,6 +9,7 @@
 int main(void) {
   PfDesktopRow row;
   PfDesktopTaken taken;
+  char name[PF_DESKTOP_NAME_BYTES];
   /* The offsets an FFI (ctypes, say) declares by hand. */
   if (offsetof(PfDesktopRow, last_write) != 8 || offsetof(PfDesktopRow, creation) != 24 ||
       offsetof(PfDesktopRow, last_access) != 40 || offsetof(PfDesktopRow, twin) != 56 ||
@@ -24,6 +25,10 @@ int main(void) {
   if (PfDesktopReadRow("/\xff", 2, &row) != PfDesktopBadPath) return 1;
   if (PfDesktopReadTaken("/", 1, NULL) != PfDesktopBadArgument) return 1;
   if (PfDesktopReadRow("/", 1, &row) != PfDesktopDone || row.filled != sizeof row) return 1;
+  /* Hamal, the first Dari month, in UTF-8. */
+  if (PfDesktopMonthName(1, PfDesktopDariMonths, name, sizeof name) != PfDesktopDone ||
+      strcmp(name, "\xD8\xAD\xD9\x85\xD9\x84") != 0)
+    return 1;
   puts("the desktop header compiles as C");
   return 0;
 }

@@ -718,5 +718,148 @@ class ProviderTest(unittest.TestCase):
             ])
 
 
+SCHEMA = os.path.join(os.path.dirname(HERE), "org.persian-fields.gschema.xml")
+HAS_SCHEMA_TOOLS = shutil.which("glib-compile-schemas") is not None and subprocess.run(
+    [PYTHON, "-c", "from gi.repository import Gio"], capture_output=True).returncode == 0
+
+
+class SettingsTest(unittest.TestCase):
+    """The digits and the month names the user chose: the schema's keys, what their values choose,
+    and the columns' cells after a choice."""
+
+    def test_choices_of_the_settings(self):
+        # (digits, month-names, the file manager shows Persian) -> (Persian digits, Dari names)
+        cases = [
+            ((None, None, False), (False, False)),  # no schema: the defaults
+            ((None, None, True), (True, False)),
+            (("locale", "iranian", False), (False, False)),
+            (("locale", "iranian", True), (True, False)),
+            (("latin", "dari", True), (False, True)),  # a Persian window with Latin digits
+            (("persian", "iranian", False), (True, False)),  # an English window with Persian digits
+            (("persian", "dari", True), (True, True)),
+            (("arabic", "pashto", True), (True, False)),  # values of some later release: the defaults
+        ]
+        for (digits, months, persian), expected in cases:
+            with self.subTest(digits=digits, months=months, persian=persian):
+                values = {"digits": digits, "month-names": months}
+                self.assertEqual(tuple(persian_fields.read_choices(values.get, persian)), expected)
+
+    def test_schema_declares_the_keys_that_are_read(self):
+        import xml.etree.ElementTree as ElementTree
+        [schema] = ElementTree.parse(SCHEMA).getroot().findall("schema")
+        self.assertEqual(schema.get("id"), persian_fields.SCHEMA_ID)
+        keys = {key.get("name"): ([choice.get("value") for choice in key.iter("choice")], key.findtext("default"))
+                for key in schema.findall("key")}
+        self.assertEqual(keys, {"digits": (["locale", "persian", "latin"], "'locale'"),
+                                "month-names": (["iranian", "dari"], "'iranian'")})
+
+    @unittest.skipUnless(shutil.which("glib-compile-schemas"), "needs glib-compile-schemas (libglib2.0-bin)")
+    def test_schema_compiles_strictly(self):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(SCHEMA, folder)
+            subprocess.run(["glib-compile-schemas", "--strict", folder], check=True, capture_output=True)
+
+    def fake_row(self, row):
+        row.last_write.year, row.last_write.month, row.last_write.day = 1403, 6, 31
+        row.last_write.hour, row.last_write.minute, row.last_write.known = 17, 45, 1
+        row.month_name = "شهریور".encode()
+        row.weekday_name = "جمعه".encode()
+
+    def test_a_library_without_month_names_keeps_the_rows_name(self):
+        # An older library beside a newer extension: Dari is asked for, the Iranian name shows.
+        library = FakeLibrary(self.fake_row)
+        self.assertIsNone(persian_fields.month_names(library, 1))
+        columns = persian_fields.Columns(library)
+        columns.choose(persian_fields.Choices(persian_digits=True, dari_months=True))
+        self.assertEqual(columns.cells("/any")["persian_month"], "شهریور")
+        self.assertEqual(columns.cells("/any")["persian_write"], "۱۴۰۳/۰۶/۳۱ ۱۷:۴۵")
+
+    @NEEDS_LIBRARY
+    def test_month_names_of_both_styles(self):
+        library = ctypes.CDLL(LIBRARY)
+        self.assertEqual(persian_fields.month_names(library, 0), (
+            "فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور", "مهر", "آبان", "آذر", "دی", "بهمن", "اسفند"))
+        self.assertEqual(persian_fields.month_names(library, 1), (
+            "حمل", "ثور", "جوزا", "سرطان", "اسد", "سنبله", "میزان", "عقرب", "قوس", "جدی", "دلو", "حوت"))
+        self.assertIsNone(persian_fields.month_names(library, 2))
+
+    @NEEDS_LIBRARY
+    def test_cells_follow_the_choices(self):
+        with tempfile.TemporaryDirectory(prefix="pf-settings-") as folder:
+            files = {"nowruz.txt": "2025-03-21 09:30:15", "eve.txt": "2025-03-20 23:59:00",
+                     "sonbola.txt": "2026-09-22 17:45:00"}
+            for name, write in files.items():
+                with open(os.path.join(folder, name), "wb"):
+                    pass
+                os.utime(os.path.join(folder, name), (stamp(write), stamp(write)))
+            photo = os.path.join(folder, "IMG_0001.JPG").encode()
+            with open(photo, "wb") as file:
+                file.write(jpeg_taken_at("2021:07:01 10:00:00"))
+            library = ctypes.CDLL(LIBRARY)
+            columns = persian_fields.Columns(library, persian=True)
+            reader = persian_fields.TakenReader(library, True, texts=columns.texts)
+
+            def cells(name):
+                row = columns.cells(os.path.join(folder, name))
+                return row["persian_write"], row["persian_month"]
+
+            self.assertEqual(cells("nowruz.txt"), ("۱۴۰۴/۰۱/۰۱ ۰۹:۳۰", "فروردین"))
+            # Latin digits in a Persian window, and the Dari names.
+            columns.choose(persian_fields.Choices(persian_digits=False, dari_months=True))
+            self.assertEqual(cells("nowruz.txt"), ("1404/01/01 09:30", "حمل"))
+            self.assertEqual(cells("eve.txt"), ("1403/12/30 23:59", "حوت"))
+            self.assertEqual(cells("sonbola.txt"), ("1405/06/31 17:45", "سنبله"))
+            self.assertTrue(reader.text(photo).startswith("1400/04/10 10:00"), reader.text(photo))
+            # And back: nothing of the Latin texts or the Dari names is kept.
+            columns.choose(persian_fields.Choices(persian_digits=True, dari_months=False))
+            self.assertEqual(cells("nowruz.txt"), ("۱۴۰۴/۰۱/۰۱ ۰۹:۳۰", "فروردین"))
+            self.assertTrue(reader.text(photo).startswith("۱۴۰۰/۰۴/۱۰ ۱۰:۰۰"), reader.text(photo))
+
+    @NEEDS_LIBRARY
+    @unittest.skipUnless(HAS_SCHEMA_TOOLS, "needs glib-compile-schemas and Python's gi")
+    def test_settings_read_at_start_and_followed(self):
+        # In processes of their own, whose GSettings find only the schema folder given (or none)
+        # and keep values in memory, so that nobody's settings change. Set before the columns
+        # follow them: Latin digits; set after: the Dari names, with one call of `changed`.
+        script = (
+            "import ctypes, sys; sys.path.insert(0, %r)\n"
+            "from gi.repository import GLib\n"
+            "import persian_fields as m\n"
+            "path = sys.argv[1]\n"
+            "settings = m.open_settings()\n"
+            "columns = m.Columns(ctypes.CDLL(%r), persian=True)\n"
+            "changed = []\n"
+            "if settings is not None:\n"
+            "    settings.set_string('digits', 'latin')\n"
+            "m.follow_settings(columns, True, settings, lambda: changed.append(1))\n"
+            "print(settings is not None, columns.cells(path)['persian_write'], columns.cells(path)['persian_month'])\n"
+            "if settings is not None:\n"
+            "    settings.set_string('month-names', 'dari')\n"
+            "    while GLib.MainContext.default().iteration(False):\n"
+            "        pass\n"
+            "print(columns.cells(path)['persian_write'], columns.cells(path)['persian_month'], len(changed))\n"
+            % (os.path.dirname(HERE), LIBRARY))
+        with tempfile.TemporaryDirectory() as scratch:
+            schemas, empty = os.path.join(scratch, "schemas"), os.path.join(scratch, "empty")
+            os.mkdir(schemas)
+            os.mkdir(empty)
+            shutil.copy(SCHEMA, schemas)
+            subprocess.run(["glib-compile-schemas", schemas], check=True)
+            nowruz = os.path.join(scratch, "nowruz.txt")
+            with open(nowruz, "wb"):
+                pass
+            os.utime(nowruz, (stamp("2025-03-21 09:30:15"), stamp("2025-03-21 09:30:15")))
+            cases = [
+                (schemas, ["True 1404/01/01 09:30 فروردین", "1404/01/01 09:30 حمل 1"]),
+                (empty, ["False ۱۴۰۴/۰۱/۰۱ ۰۹:۳۰ فروردین", "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰ فروردین 0"]),  # no schema: defaults
+            ]
+            for schema_dir, expected in cases:
+                with self.subTest(schema_dir=os.path.basename(schema_dir)):
+                    env = dict(os.environ, GSETTINGS_SCHEMA_DIR=schema_dir, GSETTINGS_BACKEND="memory",
+                               XDG_DATA_DIRS=empty, XDG_DATA_HOME=empty)
+                    out = subprocess.run([PYTHON, "-c", script, nowruz], env=env, capture_output=True, text=True)
+                    self.assertEqual(out.stderr, "")
+                    self.assertEqual(out.stdout.splitlines(), expected)
+
 if __name__ == "__main__":
     unittest.main()

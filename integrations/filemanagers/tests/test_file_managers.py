@@ -9,7 +9,8 @@ the accessibility tree (AT-SPI), waiting until they are filled, takes a screensh
 process it started. It does so in English and in Persian (fa_IR.UTF-8: Persian labels, digits and
 yes/no, and the list laid out right to left), and again with a second copy of the extension in
 the file manager's system folder, as a user has who installed the package and unpacked the
-archive too.
+archive too; and in Persian with the extension's settings (its schema compiled into a folder of
+the test's own): Latin digits chosen before the start, the Dari month names while it runs.
 
 Nothing installed on the machine takes part: the file manager runs in a mount namespace of its
 own in which its system extension folder (/usr/share/*-python/extensions, where the bindings look
@@ -45,7 +46,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MODULE = os.path.join(os.path.dirname(HERE), "persian_fields.py")
 LIBRARY = os.environ.get("PERSIAN_FIELDS_DESKTOP_LIBRARY", "")
 PYTHON = "/usr/bin/python3"
-TOOLS = ("Xvfb", "dbus-daemon", "gsettings", "import", "convert", "exiftool", "unshare", "mount")
+TOOLS = ("Xvfb", "dbus-daemon", "gsettings", "glib-compile-schemas", "import", "convert", "exiftool", "unshare",
+         "mount")
 
 WINDOW = (1560, 520)
 COLUMNS = ["persian_write", "persian_creation", "persian_access", "persian_month", "persian_weekday", "persian_raw",
@@ -68,6 +70,12 @@ FIXTURE = [
 ]
 # The photo's DateTimeOriginal, as its camera would write it.
 TAKEN = "2021:07:01 10:00:00"
+
+# The extension's settings: its schema, and the month names of each style by month number.
+SCHEMA = os.path.join(os.path.dirname(HERE), "org.persian-fields.gschema.xml")
+IRANIAN_MONTHS = ("فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور", "مهر", "آبان", "آذر", "دی", "بهمن",
+                  "اسفند")
+DARI_MONTHS = ("حمل", "ثور", "جوزا", "سرطان", "اسد", "سنبله", "میزان", "عقرب", "قوس", "جدی", "دلو", "حوت")
 
 
 class Manager:
@@ -398,7 +406,7 @@ class FileManagerTest(unittest.TestCase):
             mounts.append("%s=%s" % (target, system))
         return ["unshare", "--mount", "--propagation", "private", "sh", "-c", ISOLATE, "sh"] + mounts + ["--"]
 
-    def show_folder(self, manager, language, labels, second_copy=False):
+    def show_folder(self, manager, language, labels, second_copy=False, screenshot_suffix=""):
         """Starts the display, the bus and `manager` in `language` on the fixture folder; waits
         until the list shows `labels` after the name and a last write for every file; takes the
         screenshot; gives the cells by file name, in the order of COLUMNS."""
@@ -466,7 +474,7 @@ class FileManagerTest(unittest.TestCase):
 
         folder = os.environ.get("PF_DESKTOP_SCREENSHOTS") or self.scratch
         screenshot = os.path.join(folder, manager.screenshot + ("-fa" if language.startswith("fa") else "")
-                                  + ("-two-copies" if second_copy else "") + ".png")
+                                  + ("-two-copies" if second_copy else "") + screenshot_suffix + ".png")
         subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root",
                         "-crop", "%dx%d+0+0" % WINDOW, "+repage", screenshot], env=self.env, check=True)
         self.assertGreater(os.path.getsize(screenshot), 10000)
@@ -507,6 +515,55 @@ class FileManagerTest(unittest.TestCase):
                 for stamp in ("persian_creation", "persian_access"):
                     self.assertRegex(cells[stamp], "^[۰-۹]{4}/[۰-۹]{2}/[۰-۹]{2} [۰-۹]{2}:[۰-۹]{2}$")
 
+    def read_rows(self, manager):
+        """The list as the file manager shows it now, by file name; None when it cannot be read."""
+        try:
+            reader = subprocess.run([PYTHON, __file__, "--read-table"] + list(manager.names), env=self.env,
+                                    capture_output=True, timeout=60)
+            listed = json.loads(reader.stdout)
+        except (subprocess.TimeoutExpired, ValueError):
+            return None
+        return {row[0]: dict(zip(COLUMNS, row[1:])) for row in listed["rows"] if row}
+
+    def settings(self, key):
+        """The extension's settings, in a Persian window: the digits set to Latin before the file
+        manager starts, the month names set to Dari while it runs. The schema is compiled into a
+        folder of the test's own (GSETTINGS_SCHEMA_DIR) and the values kept in the fresh home's
+        keyfile, as every setting of the test is."""
+        if not PERSIAN:
+            self.skipTest("no fa_IR.UTF-8 locale (localedef -i fa_IR -f UTF-8 fa_IR.UTF-8 makes it)")
+        schemas = os.path.join(self.scratch, "schemas")
+        os.mkdir(schemas)
+        shutil.copy(SCHEMA, schemas)
+        subprocess.run(["glib-compile-schemas", "--strict", schemas], check=True)
+        self.env["GSETTINGS_SCHEMA_DIR"] = schemas
+        subprocess.run(["gsettings", "set", "org.persian-fields", "digits", "latin"], env=self.env, check=True)
+        manager = MANAGERS[key]
+        rows = self.show_folder(manager, "fa_IR.UTF-8", PERSIAN_LABELS, screenshot_suffix="-settings")
+        for name, _, write, _, taken in FIXTURE:
+            with self.subTest(name, digits="latin"):
+                self.assertEqual(rows[name]["persian_write"], write)
+                self.assertEqual(rows[name]["persian_taken"], taken)
+                self.assertRegex(rows[name]["persian_creation"], r"^1[34]\d\d/\d\d/\d\d \d\d:\d\d")
+                self.assertEqual(rows[name]["persian_month"], IRANIAN_MONTHS[int(write[5:7]) - 1])
+
+        # Followed without a restart: the rows shown are asked again and name the Dari months.
+        subprocess.run(["gsettings", "set", "org.persian-fields", "month-names", "dari"], env=self.env, check=True)
+        expected = {name: DARI_MONTHS[int(write[5:7]) - 1] for name, _, write, _, _ in FIXTURE}
+        seen = {}
+
+        def dari():
+            rows = self.read_rows(manager)
+            if rows is None:
+                return None
+            seen["months"] = {name: rows.get(name, {}).get("persian_month") for name in expected}
+            return seen["months"] == expected and rows
+
+        rows = wait_for("%s to name the months in Dari" % manager.program, 60, dari, 1, lambda: seen.get("months"))
+        for name, _, write, _, _ in FIXTURE:
+            with self.subTest(name, months="dari"):
+                self.assertEqual(rows[name]["persian_write"], write)  # still Latin digits
+
     def english(self, key, second_copy=False):
         self.check_english(self.show_folder(MANAGERS[key], "C.UTF-8", LABELS, second_copy))
 
@@ -541,6 +598,15 @@ class FileManagerTest(unittest.TestCase):
 
     def test_caja_two_copies(self):
         self.english("caja", second_copy=True)
+
+    def test_gnome_files_settings(self):
+        self.settings("gnome-files")
+
+    def test_nemo_settings(self):
+        self.settings("nemo")
+
+    def test_caja_settings(self):
+        self.settings("caja")
 
 
 if __name__ == "__main__":
