@@ -47,6 +47,16 @@
 #   line ends:  ours / byte walk    3.92 wall, 4.57 CPU
 #
 # On a loaded machine trust the CPU column: wall times then measure the other work as well.
+#
+# Interleaved (ROUNDS=11, BYTES=268435456, same machine, 2026-12-13, load average 17-20 from other
+# builds), medians of ours / the 131072-byte read() + memcmp loop, CPU time:
+#
+#                                  identical  LF against CR LF  CR LF against LF
+#   the line-by-line careful pass       1.06              0.74              0.72
+#   the block careful pass              1.01              0.79              0.76
+#
+# (the two libraries run in alternate rounds of the same eleven; alone, on a quieter machine,
+# the line-by-line pass gave 0.58 against CR LF and the block pass 0.66 to 0.73.)
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -191,6 +191,34 @@ TEST(TextCompareWalk, MatchesTheByteWalkOnLongLines) {
   }
 }
 
+// A line end at every place around the walk's blocks (a round of 128 bytes, and the 64-byte
+// halves of it): CR, LF, CR LF or LF CR on one side against each of them on the other, between
+// equal text, with the pending bytes cut right after the line end, inside it, or far after it.
+TEST(TextCompareWalk, MatchesTheByteWalkAtEveryBlockEdge) {
+  const char* kEnds[] = {"\r", "\n", "\r\n", "\n\r"};
+  for (const WalkPass pass : TestedPasses()) {
+    const ForcedPass forced(pass);
+    SCOPED_TRACE(PassName(pass));
+    for (size_t at = 0; at < 300; ++at) {
+      for (const char* end1 : kEnds) {
+        for (const char* end2 : kEnds) {
+          const std::string text(at, 'x');
+          const std::string a = text + end1 + std::string(300, 'y');
+          const std::string b = text + end2 + std::string(300, 'y');
+          for (const size_t cut : {at + 1, at + 2, a.size()}) {
+            const auto na = static_cast<uint32_t>(std::min(cut, a.size()));
+            const auto nb = static_cast<uint32_t>(std::min(cut + b.size() - a.size(), b.size()));
+            const std::vector<uint8_t> va(a.begin(), a.begin() + na);
+            const std::vector<uint8_t> vb(b.begin(), b.begin() + nb);
+            ASSERT_TRUE(WalksAgree(va.data(), na, vb.data(), nb, {{0, 0}, {false, false}, CompareIdentical}))
+                << "line end at " << at << ", cut at " << cut;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(TextCompareWalk, CommonPrefixFindsTheFirstDifferenceAtEveryOffset) {
   for (const WalkPass pass : TestedPasses()) {
     const ForcedPass forced(pass);
