@@ -3,6 +3,7 @@
 # otherwise reach for, in one run. Not a test: it prints figures and ratios.
 #
 #   bench/compare/compare_bench.sh [BUILD_DIR] [DATA_DIR] [BYTES]
+#   ROUNDS=11 bench/compare/compare_bench.sh [BUILD_DIR] [DATA_DIR] [BYTES]   (interleaved rounds)
 #
 # BUILD_DIR holds bin/compare_bench_driver and bin/libpersianfields.so (a Release build with
 # -DPF_BUILD_BENCH=ON; default build/linux-release). DATA_DIR (default BUILD_DIR/compare-bench-data)
@@ -124,6 +125,55 @@ measure() {
 gbps() { awk -v b="$size" -v ns="$1" 'BEGIN { if (ns > 0) printf "%.2f", b / ns; else printf "-" }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else printf "-" }'; }
 row() { printf '%-46s %9s %9s %9s\n' "$1" "$(gbps "$2")" "$(gbps "$3")" "$(ratio "$2" 1e9)"; }
+
+# With ROUNDS set: interleaved rounds instead of the table below. Each round times, once each and
+# in an order that turns from round to round, the bare 131072-byte loop over the identical files
+# (the floor), ours over the identical files, and ours over LF against CR LF in both orders; it
+# prints the round's ratios (floor time / our time, so 1.00 is the floor's speed), and the end
+# prints the median of each ratio. Rounds that share the machine's moments share its load, so
+# their ratios hold where separate best-of figures drift.
+if [ -n "${ROUNDS:-}" ]; then
+  [ $has_perf = 1 ] || echo "no perf here: the ratios are of wall time" >&2
+  echo "files: $size bytes of LF text ($(stat -c %s "$crlf") as CR LF), $ROUNDS interleaved rounds, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+  names=(bare128_same ours_same ours_ends ours_swap)
+  declare -A ratios
+  repeat=1
+  r=0
+  while [ $r -lt "$ROUNDS" ]; do
+    k=0
+    while [ $k -lt ${#names[@]} ]; do
+      name=${names[$(((k + r) % ${#names[@]}))]}
+      case $name in
+        bare128_same) measure bare128_same 1 "$driver" bare "$lf" "$copy" 131072 ;;
+        ours_same) measure ours_same 1 "$driver" plugin "$lf" "$copy" ;;
+        ours_ends) measure ours_ends 100 "$driver" plugin "$lf" "$crlf" ;;
+        ours_swap) measure ours_swap 100 "$driver" plugin "$crlf" "$lf" ;;
+      esac
+      k=$((k + 1))
+    done
+    if [ $has_perf = 1 ]; then times=cpu_ns; else times=wall_ns; fi
+    declare -n t=$times
+    line="round $((r + 1)):"
+    for name in ours_same ours_ends ours_swap; do
+      value=$(ratio "${t[bare128_same]}" "${t[$name]}")
+      ratios[$name]="${ratios[$name]:-} $value"
+      line="$line $name $value"
+    done
+    unset -n t
+    echo "$line"
+    r=$((r + 1))
+  done
+  median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  unit=CPU
+  [ $has_perf = 1 ] || unit=wall
+  echo
+  echo "median of $ROUNDS rounds, $unit time, ours / 128 KiB read+memcmp loop:"
+  echo "  identical files            $(median "${ratios[ours_same]}")   (goal >= 0.95)"
+  echo "  LF against CR LF           $(median "${ratios[ours_ends]}")   (goal >= 0.6)"
+  echo "  CR LF against LF           $(median "${ratios[ours_swap]}")   (goal >= 0.6)"
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 
 echo "files: $size bytes of LF text ($(stat -c %s "$crlf") as CR LF), best of $repeat, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 

@@ -66,7 +66,7 @@ class ProgressCheck {
 // One read through a source, waiting for it as long as it asks to, with the progress check
 // between waits. A count above `max` is a broken source: it is taken as a failed read rather than
 // believed, so that nothing past the buffer is ever walked.
-Piece ReadPiece(const ByteSource& source, uint8_t* into, uint32_t max, uint32_t* count,
+Piece ReadPiece(const SequentialSource& source, uint8_t* into, uint32_t max, uint32_t* count,
                 ProgressCheck& progress) {
   for (;;) {
     uint32_t got = 0;
@@ -95,7 +95,7 @@ bool PassesEndRule(const uint8_t* buffer, uint32_t pending, bool pending_cr) {
 }  // namespace
 
 int32_t CompareTextStreams(const CompareSeam& seam, uint8_t* first_buffer, uint8_t* second_buffer) {
-  const ByteSource* const source[2] = {&seam.first, &seam.second};
+  const SequentialSource* const source[2] = {&seam.first, &seam.second};
   uint8_t* const buffer[2] = {first_buffer, second_buffer};
   ProgressCheck progress(seam);
   int32_t result = CompareIdentical;

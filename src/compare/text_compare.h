@@ -1,10 +1,10 @@
 // The comparison of two byte streams as text, with CR LF, LF and CR taken as equal line ends.
 //
 // This is the whole of "Compare as text" except opening files and taking buffers: it reads both
-// streams through a `CompareSeam` (two byte sources, a millisecond clock and a progress sink), so
-// that it runs apart from any operating system, and so that tests and fuzz targets can feed it
-// reads of any size, failed reads and a clock that jumps. compare_files.cpp binds the seam to
-// files, the tick count and the host's callback.
+// streams through a `CompareSeam` (two sequential sources, a millisecond clock and a progress
+// sink), so that it runs apart from any operating system, and so that tests and fuzz targets can
+// feed it reads of any size, failed reads and a clock that jumps. compare_files.cpp binds the seam
+// to files, the tick count and the host's callback.
 //
 // How a comparison runs
 //
@@ -67,13 +67,15 @@ enum class SourceRead {
   kWouldWait,  // nothing yet, nothing placed: `wait`, then read again
 };
 
-// One stream. `read` places up to `max` (at most kCompareReadBytes) bytes at `into`, sets
-// `*count` (0 at the end of the stream, never more than `max`) and answers kBytes. A stream that
-// has nothing to deliver yet may answer kWouldWait instead of waiting; `wait` then waits for it,
-// at most `milliseconds` (it may return early), and false from it is a failed read. A source
-// that never answers kWouldWait may leave `wait` null. Nothing else is asked of a stream: it is
-// never rewound, and never read again after it reported its end or a failure.
-struct ByteSource {
+// One stream, read from its start to its end: a sequential source (not the random-access byte
+// source of the readers of file formats). `read` places up to `max` (at most kCompareReadBytes)
+// bytes at `into`, sets `*count` (0 at the end of the stream, never more than `max`) and answers
+// kBytes. A stream that has nothing to deliver yet may answer kWouldWait instead of waiting;
+// `wait` then waits for it, at most `milliseconds` (it may return early), and false from it is a
+// failed read. A source that never answers kWouldWait may leave `wait` null. Nothing else is
+// asked of a stream: it is never rewound, and never read again after it reported its end or a
+// failure.
+struct SequentialSource {
   void* context;
   SourceRead (*read)(void* context, uint8_t* into, uint32_t max, uint32_t* count);
   bool (*wait)(void* context, uint32_t milliseconds);
@@ -94,8 +96,8 @@ struct CompareProgress {
 };
 
 struct CompareSeam {
-  ByteSource first;
-  ByteSource second;
+  SequentialSource first;
+  SequentialSource second;
   CompareClock clock;
   CompareProgress progress;
 };
@@ -116,9 +118,10 @@ struct WalkState {
 
 // Walks `first[taken[0] .. first_count)` against `second[taken[1] .. second_count)` until one
 // side has no pending byte or a difference is met (result 0). It never goes byte by byte through
-// text: whole lines (equal bytes up to a line end, then the line-end steps) are taken at once, and
-// block compares find the next difference elsewhere. The state it leaves is exactly the one that
-// the step-by-step walk above leaves, from any starting state and for any cut of the buffers.
+// text: block compares take whole equal stretches at once, and it steps byte by byte only at the
+// pair that ends one (a CR against an LF, then the LF that the CR's side skips). The state it
+// leaves is exactly the one that the step-by-step walk above leaves, from any starting state and
+// for any cut of the buffers.
 void WalkPending(const uint8_t* first, uint32_t first_count, const uint8_t* second,
                  uint32_t second_count, WalkState* state);
 

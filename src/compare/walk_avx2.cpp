@@ -30,17 +30,6 @@ PF_WALK_TARGET inline uint64_t DifferMask64(const uint8_t* a, const uint8_t* b) 
   return ~(EqualMask32(a, b) | EqualMask32(a + 32, b + 32) << 32);
 }
 
-PF_WALK_TARGET inline uint64_t LineEndMask64(const uint8_t* a) {
-  const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCr));
-  const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLf));
-  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-  const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
-  const __m256i x_end = _mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf));
-  const __m256i y_end = _mm256_or_si256(_mm256_cmpeq_epi8(y, cr), _mm256_cmpeq_epi8(y, lf));
-  return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(x_end))} |
-         uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(y_end))} << 32;
-}
-
 #include "compare/careful_walk.inc"
 
 }  // namespace

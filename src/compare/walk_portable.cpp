@@ -31,17 +31,6 @@ inline uint64_t DifferMask64(const uint8_t* a, const uint8_t* b) {
            EqualMask16(a + 32, b + 32) << 32 | EqualMask16(a + 48, b + 48) << 48);
 }
 
-inline uint64_t LineEndMask64(const uint8_t* a) {
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
-  uint64_t mask = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * part));
-    const __m128i end = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
-    mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(end))} << (16 * part);
-  }
-  return mask;
-}
 #else
 #define PF_WALK_VECTOR 0
 
@@ -64,9 +53,6 @@ inline uint64_t LineEndMask64(const uint8_t* a) {
   return CommonPrefixTail(a, b, k, count);
 }
 
-// Without SSE2 the step walk takes every line by block compares alone.
-inline void WalkLines(const uint8_t*, uint32_t, const uint8_t*, uint32_t, uint32_t&, uint32_t&,
-                      bool&, bool&, int32_t&) {}
 #endif
 
 #include "compare/careful_walk.inc"

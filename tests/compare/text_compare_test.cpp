@@ -555,8 +555,8 @@ TEST(TextCompareWaiting, AStreamThatNeverDeliversIsAbortedAtAReport) {
       talking.data = &text;
       talking.Reset();
       Silent silent = {&text, careful ? kCompareReadBytes - 1 : 0, &h};
-      const ByteSource quiet = {&silent, Silent::Read, Silent::Wait};
-      const ByteSource speaking = {&talking, Stream::Read, Stream::Wait};
+      const SequentialSource quiet = {&silent, Silent::Read, Silent::Wait};
+      const SequentialSource speaking = {&talking, Stream::Read, Stream::Wait};
       const CompareSeam seam = {silent_side == 0 ? quiet : speaking,
                                 silent_side == 0 ? speaking : quiet,
                                 {&h, Harness::Now},

@@ -1,26 +1,27 @@
-# A path that cannot reach the plug-in is reported, not shown as a row of n/a: on Linux a name
-# that is not valid UTF-8 (it has no UTF-16 form), on Windows a name that Windows takes for a
-# device. The other paths are still shown or set, and the exit status is 2.
+# A path that cannot reach the plug-in is reported, not shown as a row of n/a: on Windows a name
+# that Windows takes for a device. The other paths are still shown or set, and the exit status is
+# 2. On Linux every path reaches it (a name that is not UTF-8 too: byte_names.cmake), and a file
+# called con.txt is a file.
 #   PROGRAM, EMULATOR, WORK as in run.cmake; WINDOWS ON or OFF
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 file(WRITE "${WORK}/folder/good.txt" "xy")
 
-if(WINDOWS)
-  set(bad_name "con.txt")
-  set(bad_shown "con\\.txt")
-  set(why "Windows takes it for a device")
-  # A device name reaches the device in any folder, whether or not a file of that name exists.
-  run(2 "^file\tsize\n[^\n]*good\\.txt\t2\n$" "^pfhost: cannot pass nul to the plug-in: ${why}[^\n]*\n$"
-      show --tsv -f size nul "${WORK}/folder/good.txt")
-else()
+if(NOT WINDOWS)
+  # Linux has no device names and passes every name: nothing here is left out.
   string(ASCII 255 ff)
-  set(bad_name "bad${ff}.txt")
-  set(bad_shown "bad\\\\xFF\\.txt")
-  set(why "its name is not valid UTF-8")
-  # Linux has no device names: a file called con.txt is a file.
   file(WRITE "${WORK}/con.txt" "abcd")
+  file(WRITE "${WORK}/folder/bad${ff}.txt" "abc")
   run(0 "^file\tsize\n[^\n]*con\\.txt\t4\n$" "^$" show --tsv -f size "${WORK}/con.txt")
+  run(0 "^file\tsize\nbad${ff}\\.txt\t3\ngood\\.txt\t2\n$" "^$" show --tsv -f size "${WORK}/folder")
+  return()
 endif()
+
+set(bad_name "con.txt")
+set(bad_shown "con\\.txt")
+set(why "Windows takes it for a device")
+# A device name reaches the device in any folder, whether or not a file of that name exists.
+run(2 "^file\tsize\n[^\n]*good\\.txt\t2\n$" "^pfhost: cannot pass nul to the plug-in: ${why}[^\n]*\n$"
+    show --tsv -f size nul "${WORK}/folder/good.txt")
 # Found in a folder: reported, and the folder's other entries shown. (This script runs on Linux
 # in both builds, so it can make a file called con.txt, which Wine then lists.)
 file(WRITE "${WORK}/folder/${bad_name}" "abc")

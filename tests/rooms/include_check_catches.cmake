@@ -1,9 +1,16 @@
 # The include check against small trees of two files each, one include apiece: it must fail on
-# every spelling of an include that points up or sideways, and pass the includes the house allows,
-# so that a hole in the way it reads an include shows here and not after a wrong one slipped in.
+# every spelling of an include that points up, sideways or past the includer's row, on a private
+# header of a side of the platform included from outside that side, on a row that names a room
+# nothing includes or one above it, and pass the includes the house allows, so that a hole in the
+# way it reads an include shows here and not after a wrong one slipped in.
 #   CHECK  include_directions.cmake;  ROOMS  the room table;  WORK  a scratch folder, made afresh
 #
-# Each row: the verdict, the includer, its include line, and the file that the include finds.
+# Each row: the verdict, the includer, its include line, the file that the include finds, and
+# optionally the room table (default: ROOMS, with DIRECTIONS_ONLY since two files cannot use a
+# whole table; `pair` or `upward`: the small tables below, checked whole) and the text that the
+# refusal must hold (default: the includer and the include's line number).
+set(pair_table "set(PF_ROOMS low high)\nset(PF_ROOM_USES_low)\nset(PF_ROOM_USES_high low)\n")
+set(upward_table "set(PF_ROOMS low high)\nset(PF_ROOM_USES_low high)\nset(PF_ROOM_USES_high)\n")
 set(rows
   # Up: the comparison reaches the catalogue with the system form of the spelling.
   "fails|src/compare/reach.cpp|#include <fields/catalogue.h>|src/fields/catalogue.h"
@@ -27,10 +34,26 @@ set(rows
   # Down, in every spelling, and beside the includer.
   "passes|src/fields/reach.cpp|#include \"platform/platform.h\"|src/platform/platform.h"
   "passes|src/fields/reach.cpp|#include <calendar/gregorian.h>|src/calendar/gregorian.h"
-  "passes|src/plugin/reach.cpp|#include \"../windows/pe_version.h\"|src/windows/pe_version.h"
+  "passes|src/plugin/reach.cpp|#include \"../twin/snapshot_cache.h\"|src/twin/snapshot_cache.h"
   "passes|src/compare/reach.cpp|#include \"persianfields.h\"|include/persianfields.h"
   "passes|src/compare/reach.cpp|#include \"walk_forms.h\"|src/compare/walk_forms.h"
   "passes|tools/host/reach.cpp|#include \"calendar/solar_hijri.h\"|src/calendar/solar_hijri.h"
+  # Down, but past the row: the plug-in reaches windows/ only through the rooms it names.
+  "fails|src/plugin/reach.cpp|#include \"../windows/pe_version.h\"|src/windows/pe_version.h"
+  # A side's private header: from a room that may use the platform, from the platform's own
+  # shared files, from the other side, and from a test; the side itself may, in both spellings.
+  "fails|src/fields/reach.cpp|#include \"platform/posix/native_path.h\"|src/platform/posix/native_path.h"
+  "fails|src/platform/reach.cpp|#include \"posix/stamps.h\"|src/platform/posix/stamps.h"
+  "fails|src/platform/win32/reach.cpp|#include \"../posix/stamps.h\"|src/platform/posix/stamps.h"
+  "fails|tests/platform/reach_test.cpp|#include <platform/win32/windows_support.h>|src/platform/win32/windows_support.h"
+  "passes|src/platform/posix/reach.cpp|#include \"platform/posix/stamps.h\"|src/platform/posix/stamps.h"
+  "passes|src/platform/win32/reach.cpp|#include \"windows_support.h\"|src/platform/win32/windows_support.h"
+  "passes|tests/platform/reach_test.cpp|#include \"platform/platform.h\"|src/platform/platform.h"
+  # A row that names a room which no file of its room includes; the same row used.
+  "fails|src/high/reach.cpp|#include \"high.h\"|src/high/high.h|pair|high names low, which no file of high includes"
+  "passes|src/high/reach.cpp|#include \"low/low.h\"|src/low/low.h|pair"
+  # A row that names a room above its own: an arrow up, though the include matches the row.
+  "fails|src/low/reach.cpp|#include \"high/high.h\"|src/high/high.h|upward|low names high, which is not below it"
   # A system header whose first segment is a room's name, and one that lies in no folder here.
   "passes|src/platform/posix/reach.cpp|#include <windows/undefined.h>|src/windows/elsewhere.h"
   "passes|src/platform/posix/reach.cpp|#include <sys/stat.h>|src/platform/posix/stamps.h")
@@ -44,14 +67,29 @@ foreach(row IN LISTS rows)
   list(GET row 1 includer)
   list(GET row 2 line)
   list(GET row 3 target)
+  set(table "")
+  set(refusal "${includer}:2: ")
+  list(LENGTH row fields)
+  if(fields GREATER 4)
+    list(GET row 4 table)
+  endif()
+  if(fields GREATER 5)
+    list(GET row 5 refusal)
+  endif()
   set(tree ${WORK}/${number})
   file(REMOVE_RECURSE ${tree})
   file(WRITE ${tree}/${target} "#pragma once\n")
   file(WRITE ${tree}/${includer} "// row ${number}\n${line}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DROOMS=${ROOMS} -P ${CHECK}
+  if(table)
+    file(WRITE ${tree}/rooms.cmake "${${table}_table}")
+    set(how -DROOMS=${tree}/rooms.cmake)
+  else()
+    set(how -DROOMS=${ROOMS} -DDIRECTIONS_ONLY=ON)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} ${how} -P ${CHECK}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${verdict}: ${includer}: ${line}\n  => ${status}: ${out}${err}")
-  if(verdict STREQUAL "fails" AND (status STREQUAL "0" OR NOT err MATCHES "${includer}:2: "))
+  if(verdict STREQUAL "fails" AND (status STREQUAL "0" OR NOT err MATCHES "${refusal}"))
     string(APPEND failures "  not caught: ${includer}: ${line}\n")
   elseif(verdict STREQUAL "passes" AND NOT status STREQUAL "0")
     string(APPEND failures "  refused: ${includer}: ${line}\n")
