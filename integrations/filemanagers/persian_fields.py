@@ -704,9 +704,12 @@ if Host is not None:
             shown = list(cls._shown)
             cls._shown.clear()
             for uri in shown:
-                info = Host.FileInfo.lookup_for_uri(uri)
-                if info is not None:
-                    info.invalidate_extension_info()
+                try:
+                    info = Host.FileInfo.lookup_for_uri(uri)
+                    if info is not None:
+                        info.invalidate_extension_info()
+                except Exception:  # never into the file manager's log: that row keeps its cells
+                    pass
 
         def _taken_reader(self, columns):
             if self._reader is None:

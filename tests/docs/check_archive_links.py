@@ -44,10 +44,10 @@ def main():
     release, version = sys.argv[1], sys.argv[2]
     debs = glob.glob(os.path.join(release, "persian-fields_%s_*.deb" % version))
     # archive, the README's folder inside it, the prefix that holds share/ (None: no schema)
+    windows, linux = "persian-fields-%s-windows-x64" % version, "persian-fields-%s-linux-x86_64" % version
     archives = [
-        ("persian-fields-%s-windows-x64.zip" % version, "persian-fields-%s-windows-x64" % version, None),
-        ("persian-fields-%s-linux-x86_64.tar.gz" % version,
-         "persian-fields-%s-linux-x86_64/share/doc/persian-fields" % version, "persian-fields-%s-linux-x86_64" % version),
+        (windows + ".zip", windows, None),
+        (linux + ".tar.gz", linux + "/share/doc/persian-fields", linux),
         (os.path.basename(debs[0]) if debs else "persian-fields_%s_ARCH.deb" % version,
          "usr/share/doc/persian-fields", "usr"),
     ]
