@@ -92,7 +92,8 @@ bool ReadHeaders(const Region& file, Image* image) {
   const Region coff = file.From(uint64_t{pe} + 4);
   uint32_t sections = 0, optional_size = 0, magic = 0;
   if (!U16(coff, 2, &sections) || !U16(coff, 16, &optional_size)) return false;
-  const Region optional = coff.From(20);
+  // The optional header as its size declares it: the resource entry must lie inside.
+  const Region optional = coff.From(20).Prefix(optional_size);
   if (!U16(optional, 0, &magic)) return false;
   uint32_t count_at = 0, directories_at = 0;
   if (magic == 0x10B) {
@@ -104,8 +105,6 @@ bool ReadHeaders(const Region& file, Image* image) {
   }
   uint32_t directory_count = 0;
   if (!U32(optional, count_at, &directory_count) || directory_count < 3) return false;
-  // The resource entry must lie inside the optional header as its size declares it.
-  if (directories_at + 3 * 8 > optional_size) return false;
   if (!U32(optional, directories_at + 16, &image->resource_rva) ||
       !U32(optional, directories_at + 20, &image->resource_size))
     return false;
