@@ -16,7 +16,7 @@ bool BoundedReader::Fetch(uint64_t offset, void* out, size_t size) {
   if (failed_ || size > limits_.budget - spent_) return false;
   spent_ += size;
   if (!source_.ReadAt(offset, out, size)) {
-    failed_ = true;  // the source gave up on the bytes; so does the reader
+    failed_ = !limits_.retry_exact;  // the source gave up on the bytes; so does the reader
     return false;
   }
   return true;
@@ -37,7 +37,7 @@ bool BoundedReader::Fill(uint64_t offset, size_t size) {
   return true;
 }
 
-bool BoundedReader::Read(uint64_t offset, void* out, size_t size, uint64_t limit) {
+bool BoundedReader::Read(uint64_t offset, void* out, size_t size) {
   if (offset > size_ || size > size_ - offset || window_capacity_ == 0) return false;
   if (size == 0) return true;
   for (const Window* window : {&head_, &window_}) {
@@ -46,11 +46,10 @@ bool BoundedReader::Read(uint64_t offset, void* out, size_t size, uint64_t limit
       return true;
     }
   }
-  limit = std::min(limit, size_);
-  if (size > limits_.step || limit < offset + size) return Fetch(offset, out, size);
-  // The next step from here, within the region read: the fields that follow come with it.
-  const size_t fill = static_cast<size_t>(std::min<uint64_t>(limits_.step, limit - offset));
-  if (!Fill(offset, fill)) return false;
+  if (size > limits_.step) return Fetch(offset, out, size);
+  // The next step from here: the fields that follow come with it.
+  const size_t fill = static_cast<size_t>(std::min<uint64_t>(limits_.step, size_ - offset));
+  if (!Fill(offset, fill)) return limits_.retry_exact && Fetch(offset, out, size);
   std::memcpy(out, window_.bytes, size);
   return true;
 }

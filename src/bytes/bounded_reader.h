@@ -6,10 +6,12 @@
 // 2. Owns no memory: the caller hands it a scratch block, which it splits into the head (the
 //    first read, at offset 0) and one window. A read inside the head or the window costs no read
 //    of the source; a read outside both fills the window with the next `step` bytes from there
-//    (never past the end of the region read), so that a walk over nearby fields costs one read.
+//    (as far as the source goes: the next structure often follows, whatever region asked), so
+//    that a walk over nearby fields costs one read.
 //    Hold() fills the window with a stretch given whole (an IFD's entries).
 // 3. Counts every byte it asks the source for; a read that would take the count past the budget
-//    fails, as does every read after the source once refused one (failed()).
+//    fails, as does every read after the source once refused one (failed()), unless the limits
+//    ask for exact retries.
 // Region: a stretch of the bytes that a structure lives in (a JPEG inside a RAF, the Exif segment
 // of a JPEG, a box, a PE section); its reads stay inside it, so an offset read from the structure
 // cannot point elsewhere. From(offset) and Prefix(n) cut it without the caller's subtraction.
@@ -28,6 +30,11 @@ struct ReaderLimits {
   size_t first_read;  // the head: at most this many bytes at offset 0
   size_t step;        // a read outside the head and the window fills the window with this many
   size_t budget;      // the most bytes asked of the source in all, the first read included
+  // What a refused read means. false: the bytes are given up (failed(), every read after fails),
+  // as a photo whose read failed gives no date. true: a refused first read or fill is asked again
+  // as exactly the bytes wanted, so that a source that refuses long reads answers as one that
+  // gives them (the PE version reader's); a refused exact read fails that read alone.
+  bool retry_exact = false;
 };
 
 class BoundedReader {
@@ -44,8 +51,8 @@ class BoundedReader {
   bool failed() const { return failed_; }
   // The first read; false when the source is empty, the scratch too small, or the read fails.
   bool Start();
-  // Copies `size` bytes at `offset`; a miss fills the window with bytes up to `limit` at most.
-  bool Read(uint64_t offset, void* out, size_t size, uint64_t limit);
+  // Copies `size` bytes at `offset`.
+  bool Read(uint64_t offset, void* out, size_t size);
   // Holds [offset, offset + length) in the window (at most the window's size) for the reads that
   // follow; true when it is held already.
   bool Hold(uint64_t offset, uint64_t length);
@@ -86,7 +93,7 @@ class Region {
   BoundedReader* reader() const { return reader_; }
   bool Contains(uint64_t offset, uint64_t size) const { return offset <= length_ && size <= length_ - offset; }
   bool Read(uint64_t offset, void* out, size_t size) const {
-    return reader_ != nullptr && Contains(offset, size) && reader_->Read(start_ + offset, out, size, start_ + length_);
+    return reader_ != nullptr && Contains(offset, size) && reader_->Read(start_ + offset, out, size);
   }
   // The part [offset, offset + size); false when it does not lie inside.
   bool Part(uint64_t offset, uint64_t size, Region* out) const {

@@ -13,9 +13,8 @@ bool IsWebp(const uint8_t* head, size_t size) {
 void FindWebpExif(const Region& file, ExifTiffs* out) {
   uint32_t riff_size = 0;
   Region riff;
-  // The RIFF's size counts "WEBP" and the chunks; a size past the file is read as far as the file goes.
-  if (!file.U32(4, false, &riff_size)) return;
-  riff = file.From(8).Prefix(riff_size);
+  // The RIFF's size counts "WEBP" and the chunks, which lie inside it.
+  if (!file.U32(4, false, &riff_size) || !file.Part(8, riff_size, &riff)) return;
   uint64_t at = 4;  // past "WEBP"
   for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
     char type[4];

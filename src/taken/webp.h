@@ -1,6 +1,6 @@
 // The Exif TIFF of a WebP image: its RIFF "EXIF" chunk.
 //
-// 1. "RIFF", a little-endian 32-bit size, "WEBP"; the chunks lie inside that size (and the file):
+// 1. "RIFF", a little-endian 32-bit size that lies inside the file, "WEBP"; the chunks lie inside it:
 //    a type, a little-endian 32-bit size, the data, a pad byte when the size is odd.
 // 2. The walk stops at the first EXIF chunk, at a chunk that reaches past the RIFF, or after
 //    kMaxChunks chunks (png.h); the image's chunks are stepped over unread.

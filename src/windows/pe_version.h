@@ -1,7 +1,8 @@
 // The fixed file version of a PE image's version resource, read from the image's bytes alone:
 // DOS header, PE header, section table, resource directory (type RT_VERSION, first name, first
-// language), VS_VERSIONINFO and its VS_FIXEDFILEINFO. Every offset and size is checked against
-// the image before it is used, so arbitrary bytes give false, never an out-of-bounds read. No
+// language), VS_VERSIONINFO and its VS_FIXEDFILEINFO. Every offset is read through the bounded
+// reader's regions (the image, a section's data, the resources), so arbitrary bytes give false,
+// never an out-of-bounds read. No
 // operating-system header: the posix side of the platform feeds it from a file, the console host
 // from the plug-in it loaded, the tests and fuzzers from memory.
 #pragma once
@@ -9,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "bytes/byte_source.h"
 
 namespace pf {
 
@@ -24,17 +27,9 @@ struct FileVersion {
 
 namespace pf::windows {
 
-// Where the reader gets its bytes: `read` copies `size` bytes at `offset` into `out` and returns
-// false when they are not all there. `length` is the image's size in bytes.
-struct ByteSource {
-  bool (*read)(void* context, uint64_t offset, void* out, size_t size);
-  void* context;
-  uint64_t length;
-};
-
 // False when the bytes are no PE image, hold no version resource, or the resource has no fixed
 // part with the VS_FIXEDFILEINFO signature.
-bool ReadPeFileVersion(const ByteSource& source, FileVersion* out);
+bool ReadPeFileVersion(bytes::ByteSource& source, FileVersion* out);
 
 // The same over bytes in memory.
 bool ReadPeFileVersion(std::span<const uint8_t> image, FileVersion* out);

@@ -14,6 +14,7 @@
 
 #include "checked_source.h"
 #include "photo_fixtures.h"
+#include "taken/jpeg.h"
 
 namespace pf::taken {
 namespace {
@@ -238,6 +239,87 @@ TEST(DateTakenTest, EmptyAndTinyFiles) {
   const std::string photo = FindHand("jpeg").bytes;
   MemorySource memory(photo.data(), photo.size());
   EXPECT_EQ(Show(ReadDateTaken(memory, scratch)), "2021:07:01 10:00:00 -");
+}
+
+}  // namespace
+}  // namespace pf::taken
+
+namespace pf::taken {
+namespace {
+
+// A JPEG's date costs its first page: one read of at most kFirstReadBytes at offset 0
+// (CheckedSource holds the bound), and so does every format whose Exif lies in its first page.
+TEST(DateTakenTest, FirstReadIsAPage) {
+  for (const char* name : {"jpeg", "jpeg_big_endian_offset", "cr2", "nef", "png_exif", "webp", "heic", "cr3"}) {
+    SCOPED_TRACE(name);
+    const Fixture f = FindHand(name);
+    ASSERT_LE(f.bytes.size(), kFirstReadBytes);
+    CheckedSource source(f.bytes);
+    EXPECT_EQ(Show(ReadDateTaken(source, scratch)), Show(f.expected));
+    EXPECT_EQ(source.reads(), 1u);
+  }
+}
+
+// What comes before the Exif segment of a JPEG: readers of Exif (exiftool among them) step over
+// all of these, and so must this one, reading where the date lies and not what lies before it.
+TEST(DateTakenTest, JpegWalksToItsExifSegment) {
+  const Fixture jpeg = FindHand("jpeg");
+  const std::string start = jpeg.bytes.substr(0, 2), rest = jpeg.bytes.substr(2);
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  std::string icc = "\xFF\xE2\xFF\xFF" + std::string("ICC_PROFILE\0\1\1", 14);
+  icc.resize(2 + 0xFFFF, 'p');
+  struct Case {
+    const char* name;
+    std::string before;  // between SOI and the rest of the photo (its JFIF segment, then Exif)
+    size_t most_read;    // bytes read in all
+  };
+  const Case cases[] = {
+      {"a full-size ICC segment", icc, kFirstReadBytes + kReadStep},
+      {"an empty Exif segment", std::string("\xFF\xE1\0\x08" "Exif\0\0", 10), kFirstReadBytes},
+      {"an Exif segment with no TIFF header", std::string("\xFF\xE1\0\x10" "Exif\0\0" "XX*\0\0\0\0\0", 18),
+       kFirstReadBytes},
+      {"600 empty comments", repeated(std::string("\xFF\xFE\0\x02", 4), 600), kFirstReadBytes},
+      {"70,000 fill bytes", std::string(70000, '\xFF'), 70000 + 2 * kReadStep},
+      {"600 restart markers", repeated("\xFF\xD0", 600), kFirstReadBytes},
+      {"two full-size ICC segments and a comment", icc + icc + std::string("\xFF\xFE\0\x04xy", 6), kFirstReadBytes + 3 * kReadStep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = start + c.before + rest;
+    CheckedSource source(bytes);
+    EXPECT_EQ(Show(ReadDateTaken(source, scratch)), Show(jpeg.expected));
+    EXPECT_LE(source.total(), c.most_read);
+  }
+}
+
+// Hostile walks still end within the budget (CheckedSource fails the test past it): fill bytes or
+// restart markers without end, and more empty segments than the walk counts.
+TEST(DateTakenTest, JpegWalksEndWithinTheBudget) {
+  const Fixture jpeg = FindHand("jpeg");
+  const std::string start = jpeg.bytes.substr(0, 2), rest = jpeg.bytes.substr(2);
+  std::string restarts, comments;
+  for (int i = 0; i < 300000; ++i) restarts += "\xFF\xD3";
+  for (int i = 0; i < kMaxSegments + 1; ++i) comments += std::string("\xFF\xFE\0\x02", 4);
+  for (const std::string& before : {std::string(1 << 20, '\xFF'), restarts, comments}) {
+    const std::string bytes = start + before + rest;
+    CheckedSource source(bytes);
+    EXPECT_FALSE(ReadDateTaken(source, scratch));
+    EXPECT_LE(source.total(), kReadBudget);
+  }
+}
+
+// The reader allocates nothing: its memory is the caller's Scratch, and what it holds there
+// from one file never leaks into the answer for the next.
+TEST(DateTakenTest, ScratchReusedAcrossFiles) {
+  const Fixture a = FindHand("jpeg"), b = FindHand("webp");
+  for (const Fixture* f : {&a, &b, &a}) {
+    MemorySource memory(f->bytes.data(), f->bytes.size());
+    EXPECT_EQ(Show(ReadDateTaken(memory, scratch)), Show(f->expected)) << f->name;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ Texts T(std::string date, std::string offset = "") { return Texts{.date = std::m
 
 std::vector<Fixture> HandFixtures() {
   const DateTaken july = Date(2021, 7, 1, 10, 0, 0);
+  const Fixture png_tiff = Tiff({.texts = T("2022:03:21 06:30:00", "+04:30")});
+  const Fixture png_tiff_be = Tiff({.big_endian = true, .texts = T("2022:03:22 06:30:00")});
+  const Fixture webp_tiff = Tiff({.texts = T("2023:09:23 12:00:01", "-05:00")});
+  const Fixture webp_tiff_be = Tiff({.big_endian = true, .texts = T("2023:09:24 12:00:01")});
   return {
       Named("jpeg", Jpeg(Tiff({.texts = T("2021:07:01 10:00:00")})), july),
       Named("jpeg_big_endian_offset", Jpeg(Tiff({.big_endian = true, .texts = T("2023:03:20 23:59:59", "+03:30")}), false, true),
@@ -51,6 +55,13 @@ std::vector<Fixture> HandFixtures() {
       Named("heic_64_bit_mdat", Heif({.texts = T("2011:01:01 01:01:01"), .large_mdat = true}), Date(2011, 1, 1, 1, 1, 1)),
       Named("heic_mdat_to_end", Heif({.texts = T("2010:10:10 10:10:10"), .mdat_to_end = true}), Date(2010, 10, 10, 10, 10, 10)),
       Named("avif", Heif({.texts = T("2024:02:29 23:00:00"), .brand = "avif"}), Date(2024, 2, 29, 23, 0, 0)),
+      Named("png_exif", Png(&png_tiff), Date(2022, 3, 21, 6, 30, 0, 270)),
+      Named("png_exif_after_image_big_endian", Png(&png_tiff_be, true), Date(2022, 3, 22, 6, 30, 0)),
+      Named("webp", Webp(&webp_tiff), Date(2023, 9, 23, 12, 0, 1, -300)),
+      Named("webp_big_endian", Webp(&webp_tiff_be), Date(2023, 9, 24, 12, 0, 1)),
+      // The "Exif\0\0" that some writers put before the TIFF of the chunk (exiftool warns, and reads).
+      Named("png_exif_header", Png(&png_tiff_be, false, true), Date(2022, 3, 22, 6, 30, 0)),
+
       Named("tiff_exif_ifd_past_first_read", Tiff({.texts = T("2009:09:09 09:09:09"), .exif_ifd_gap = 200000}),
             Date(2009, 9, 9, 9, 9, 9)),
       // The tag missing, unset, blank, or not a date: no value.
@@ -72,7 +83,11 @@ std::vector<Fixture> HandFixtures() {
 }
 
 std::vector<Fixture> ReaderOnlyFixtures() {
+  const Fixture tiff = Tiff({.texts = T("2007:07:07 07:07:07", "+01:00")});
   return {
+      // exiftool 12.57 reads a WebP EXIF chunk that starts "Exif\0\0" with a minor warning
+      // ("Improper EXIF header"), and passes it over under -m, as the oracle runs it.
+      Named("webp_exif_header", Webp(&tiff, true), Date(2007, 7, 7, 7, 7, 7, 60)),
       // exiftool 12.57 does not read an Exif item in idat ("Can't currently extract Exif with
       // construction method 1").
       Named("heic_item_in_idat", Heif({.texts = T("2012:12:12 12:12:12"), .in_idat = true}), Date(2012, 12, 12, 12, 12, 12)),
@@ -97,6 +112,8 @@ std::vector<Fixture> UndatedFixtures() {
       Named("raf", Raf(Jpeg(Tiff({.big_endian = true, .texts = none}))), std::nullopt),
       Named("cr3", Cr3(none), std::nullopt),
       Named("heic", Heif({.texts = none}), std::nullopt),
+      Named("png", Png(nullptr), std::nullopt),
+      Named("webp", Webp(nullptr), std::nullopt),
   };
 }
 

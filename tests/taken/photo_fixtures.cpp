@@ -196,6 +196,84 @@ Fixture Jpeg(const Fixture& tiff, bool jfif_first, bool fill_bytes) {
   return f;
 }
 
+namespace {
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<uint8_t>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG chunk: length, type, data, CRC of type and data.
+void PngChunk(Writer& w, const std::string& type, const std::string& data) {
+  w.U32(data.size());
+  w.Text(type);
+  w.Append(data);
+  w.U32(Crc32(type + data));
+}
+
+const std::string kExifPrefix("Exif\0\0", 6);
+
+}  // namespace
+
+Fixture Png(const Fixture* tiff, bool after_image, bool exif_header) {
+  Writer w(true);
+  Fixture f;
+  w.Text("\x89PNG\r\n\x1a\n");
+  // IHDR: 1 x 1, 8-bit grey; IDAT: the filter byte and the pixel, stored by zlib.
+  PngChunk(w, "IHDR", std::string("\0\0\0\1\0\0\0\1\x08\0\0\0\0", 13));
+  const std::string image("\x78\x01\x01\x02\x00\xfd\xff\x00\x00\x00\x02\x00\x01", 13);
+  if (after_image) PngChunk(w, "IDAT", image);
+  if (tiff != nullptr) {
+    const std::string data = (exif_header ? kExifPrefix : std::string()) + tiff->bytes;
+    const size_t length_at = w.Here();
+    f.fields = Shifted(tiff->fields, length_at + 8 + (exif_header ? 6 : 0));
+    f.fields.push_back({"eXIf length", length_at, 4, true});
+    PngChunk(w, "eXIf", data);
+    f.expected = tiff->expected;
+    f.written = tiff->written;
+  }
+  if (!after_image) PngChunk(w, "IDAT", image);
+  PngChunk(w, "IEND", "");
+  f.bytes = std::move(w.bytes());
+  f.extension = ".png";
+  return f;
+}
+
+Fixture Webp(const Fixture* tiff, bool exif_header) {
+  Writer w(false);
+  Fixture f;
+  // A lossless image of one pixel.
+  const std::string vp8l("\x2f\x00\x00\x00\x10\x07\x10\x11\x11\x88\x88\xfe\x07", 13);
+  w.Text("RIFF");
+  w.U32(0);  // patched below
+  w.Text("WEBP");
+  if (tiff != nullptr) {
+    w.Text("VP8X"), w.U32(10), w.U8(0x08), w.Zeros(3), w.Zeros(3), w.Zeros(3);  // EXIF flag; 1 x 1
+  }
+  w.Text("VP8L"), w.U32(vp8l.size()), w.Append(vp8l), w.U8(0);  // padded to even
+  if (tiff != nullptr) {
+    const std::string data = (exif_header ? kExifPrefix : std::string()) + tiff->bytes;
+    w.Text("EXIF");
+    f.fields.push_back({"EXIF size", w.Here(), 4, false});
+    w.U32(data.size());
+    const std::vector<Field> inner = Shifted(tiff->fields, w.Here() + (exif_header ? 6 : 0));
+    f.fields.insert(f.fields.end(), inner.begin(), inner.end());
+    w.Append(data);
+    if (data.size() % 2 != 0) w.U8(0);
+    f.expected = tiff->expected;
+    f.written = tiff->written;
+  }
+  w.Patch(4, w.Here() - 8, 4);
+  f.fields.push_back({"RIFF size", 4, 4, false});
+  f.bytes = std::move(w.bytes());
+  f.extension = ".webp";
+  return f;
+}
+
 Fixture Raf(const Fixture& jpeg) {
   Writer w(true);
   Fixture f;

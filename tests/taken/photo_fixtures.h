@@ -55,6 +55,12 @@ Fixture Tiff(const TiffLayout& layout);
 Fixture Jpeg(const Fixture& tiff, bool jfif_first = true, bool fill_bytes = false);
 // A RAF that embeds `jpeg`.
 Fixture Raf(const Fixture& jpeg);
+// A PNG of one grey pixel whose eXIf chunk (before IDAT, or after it) holds `tiff`, with the
+// "Exif\0\0" some writers put first when `exif_header`; null `tiff`: no eXIf chunk.
+Fixture Png(const Fixture* tiff, bool after_image = false, bool exif_header = false);
+// A WebP of one pixel (VP8X, VP8L) whose EXIF chunk holds `tiff`; null `tiff`: the simple form, a
+// VP8L chunk alone.
+Fixture Webp(const Fixture* tiff, bool exif_header = false);
 // A CR3 whose CMT2 holds the date of `texts` (its CMT1 an IFD0 without one).
 Fixture Cr3(const Texts& texts);
 

@@ -210,22 +210,20 @@ TEST(PeVersion, RandomDamageStaysInBounds) {
 // ---- How many reads a version costs ----------------------------------------------------------
 
 // A byte source over memory that counts its reads, and refuses those longer than `longest`.
-struct CountingSource {
+struct CountingSource final : bytes::ByteSource {
+  CountingSource(const Bytes* of, size_t most = SIZE_MAX) : image(of), longest(most) {}
   const Bytes* image;
   size_t longest = SIZE_MAX;
   int reads = 0;
 
-  windows::ByteSource Source() {
-    return {[](void* context, uint64_t offset, void* out, size_t size) {
-              auto* self = static_cast<CountingSource*>(context);
-              ++self->reads;
-              if (size > self->longest || offset > self->image->size() || size > self->image->size() - offset)
-                return false;
-              std::memcpy(out, self->image->data() + offset, size);
-              return true;
-            },
-            this, image->size()};
+  uint64_t Size() const override { return image->size(); }
+  bool ReadAt(uint64_t offset, void* out, size_t size) override {
+    ++reads;
+    if (size > longest || offset > image->size() || size > image->size() - offset) return false;
+    std::memcpy(out, image->data() + offset, size);
+    return true;
   }
+  CountingSource& Source() { return *this; }
 };
 
 // The built image as a large library lays it out: its resource section at `raw_at` in the file,

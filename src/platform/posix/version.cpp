@@ -13,17 +13,26 @@ namespace pf::platform {
 
 namespace {
 
-bool ReadAt(void* context, uint64_t offset, void* out, size_t size) {
-  const int fd = *static_cast<const int*>(context);
-  auto* bytes = static_cast<unsigned char*>(out);
-  while (size > 0) {
-    const ssize_t got = pread(fd, bytes, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;  // an error, or the file ended early (it may have shrunk)
-    bytes += got, offset += static_cast<uint64_t>(got), size -= static_cast<size_t>(got);
+// The bytes of an open file, read with pread.
+class DescriptorSource final : public bytes::ByteSource {
+ public:
+  DescriptorSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  bool ReadAt(uint64_t offset, void* out, size_t size) override {
+    auto* into = static_cast<unsigned char*>(out);
+    while (size > 0) {
+      const ssize_t got = pread(fd_, into, size, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;  // an error, or the file ended early (it may have shrunk)
+      into += got, offset += static_cast<uint64_t>(got), size -= static_cast<size_t>(got);
+    }
+    return true;
   }
-  return true;
-}
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
 
 }  // namespace
 
@@ -35,7 +44,7 @@ bool ReadFileVersion(const char16_t* path, FileVersion* out) {
   struct stat st;
   bool ok = false;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const windows::ByteSource source{ReadAt, &fd, static_cast<uint64_t>(st.st_size)};
+    DescriptorSource source(fd, static_cast<uint64_t>(st.st_size));
     ok = windows::ReadPeFileVersion(source, out);
   }
   close(fd);
