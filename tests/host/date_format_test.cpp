@@ -93,7 +93,7 @@ TEST(JournalTest, LinesBackAndCancelled) {
   text += JournalLine("move", "/s/a\tb.jpg", "/t/1400/x\\y.jpg");
   text += JournalLine("move", "/s/c.jpg", "/t/1400/c.jpg");
   text += JournalLine("cancel", "/s/c.jpg", "/t/1400/c.jpg");
-  text += "move\t/s/d.jpg\t/t/1400/d";  // cut short by a kill: no line end
+  text += "move\t/s/d.jpg\t/t/1400/d\n";  // cut short by a kill, a later run's line after it
   std::vector<JournalEntry> entries;
   ASSERT_TRUE(ParseJournal(text, &entries));
   ASSERT_EQ(entries.size(), 2u);
@@ -101,7 +101,7 @@ TEST(JournalTest, LinesBackAndCancelled) {
   EXPECT_EQ(entries[0].from, "/t/1400");
   EXPECT_EQ(entries[1].from, "/s/a\tb.jpg");
   EXPECT_EQ(entries[1].to, "/t/1400/x\\y.jpg");
-  EXPECT_FALSE(ParseJournal("move\t/a\t/b\n", &entries));
+  EXPECT_FALSE(ParseJournal("move\t/a\t/b\t.\n", &entries));
   EXPECT_EQ(PartialName("/t/1400/c.jpg"), "/t/1400/.pfhost-partial-c.jpg");
 }
 

@@ -180,7 +180,7 @@ int Undo(const std::string& journal) {
       // A copy, or a move across file systems stopped before it removed the old name.
       if (!SameEntry(entry.from, entry.to) && SameBytes(entry.from, entry.to) && RemoveEntry(entry.to)) ++removed;
       else ++left;
-    } else if (at_new && entry.verb == "move") {
+    } else if (at_new && entry.verb == "move" && ProbeEntry(entry.to) != EntryKind::kFolder) {
       std::string why;
       const MoveResult result = MoveOne(entry.to, entry.from, false, &why);
       if (result == MoveResult::kDone) ++back;
@@ -364,6 +364,7 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
   Write(Stream::Err, "journal: " + Printable(journal_path) + "\n");
   std::string existing;
   if (!ReadWholeFile(journal_path, &existing) || existing.empty()) journal.Append(kJournalHeader);
+  else if (existing.back() != '\n') journal.Append("\n");  // a line a kill cut short ends here
   for (const std::string& folder : made) journal.Append(JournalLine("mkdir", folder));
   CatchInterrupt();
   const bool bar = IsTerminal(Stream::Err) && files >= 100;

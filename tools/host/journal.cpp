@@ -33,7 +33,8 @@ std::string Unescape(const std::string& text) {
 }  // namespace
 
 std::string JournalLine(const std::string& verb, const std::string& from, const std::string& to) {
-  return verb + "\t" + Escape(from) + (verb == "mkdir" ? "" : "\t" + Escape(to)) + "\n";
+  // The closing "." tells a whole line from one a kill cut short.
+  return verb + "\t" + Escape(from) + (verb == "mkdir" ? "" : "\t" + Escape(to)) + "\t.\n";
 }
 
 bool ParseJournal(const std::string& text, std::vector<JournalEntry>* out) {
@@ -44,8 +45,10 @@ bool ParseJournal(const std::string& text, std::vector<JournalEntry>* out) {
   for (;;) {
     const size_t end = text.find('\n', start);
     if (end == std::string::npos) break;
-    const std::vector<std::string> parts = Split(text.substr(start, end - start), "\t");
+    std::vector<std::string> parts = Split(text.substr(start, end - start), "\t");
     start = end + 1;
+    if (parts.back() != ".") continue;  // cut short by a kill, and a later run went on after it
+    parts.pop_back();
     if (parts.size() == 2 && parts[0] == "mkdir") {
       out->push_back({"mkdir", Unescape(parts[1]), {}});
     } else if (parts.size() == 3 && (parts[0] == "move" || parts[0] == "copy")) {
