@@ -363,7 +363,9 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
   if (!journal.Open(journal_path, &error)) return Fail("cannot write the journal " + Printable(journal_path) + ": " + error);
   Write(Stream::Err, "journal: " + Printable(journal_path) + "\n");
   std::string existing;
-  if (!ReadWholeFile(journal_path, &existing) || existing.empty()) journal.Append(kJournalHeader);
+  const std::string header = kJournalHeader;
+  if (!ReadWholeFile(journal_path, &existing)) existing.clear();
+  if (existing.size() < header.size()) journal.Append(header.substr(existing.size()));  // empty or cut short
   else if (existing.back() != '\n') journal.Append("\n");  // a line a kill cut short ends here
   for (const std::string& folder : made) journal.Append(JournalLine("mkdir", folder));
   CatchInterrupt();

@@ -39,8 +39,10 @@ std::string JournalLine(const std::string& verb, const std::string& from, const 
 
 bool ParseJournal(const std::string& text, std::vector<JournalEntry>* out) {
   const std::string header = kJournalHeader;
-  if (text.compare(0, header.size(), header) != 0) return false;
   out->clear();
+  // A journal a kill cut short before its first line was whole holds no act yet.
+  if (text.size() < header.size() && header.compare(0, text.size(), text) == 0) return true;
+  if (text.compare(0, header.size(), header) != 0) return false;
   size_t start = header.size();
   for (;;) {
     const size_t end = text.find('\n', start);
