@@ -372,7 +372,9 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
   const bool bar = IsTerminal(Stream::Err) && files >= 100;
   size_t done = 0;
   bool stop = false;
-  constexpr size_t kBatch = 256;
+  // One flush of the journal per batch: the lines of acts not made yet cost nothing, as a rerun
+  // and --undo read how far each went from the files themselves.
+  constexpr size_t kBatch = 4096;
   const char* verb = settings.copy ? "copy" : "move";
   for (size_t start = 0; start < groups.size() && !stop; start += kBatch) {
     const size_t end = std::min(groups.size(), start + kBatch);
