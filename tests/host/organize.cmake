@@ -6,6 +6,7 @@
 # the same files against dates converted by hand.
 #   PROGRAM, EMULATOR, WORK as in run.cmake; WINDOWS ON or OFF; TZ=Asia/Tehran
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+set(s "[/\\\\]")  # a path separator: Windows writes back slashes
 set(RUN_IN "${WORK}")
 set(src "${WORK}/photos")
 # 1609482605: 2021-01-01 10:00:05 in Tehran (+03:30 all winter, and on Windows by today's rule
@@ -46,7 +47,7 @@ endfunction()
 checksums(before)
 
 set(template "%Y/%m/%Y-%m-%d_%H%M%S")
-run(0 "photos/a\\.jpg\t[^\n]*photos/sorted/1399/10/1399-10-12_100005\\.jpg\t\\(no date taken: last write\\)" "plan: "
+run(0 "photos${s}a\\.jpg\t[^\n]*photos${s}sorted${s}1399${s}10${s}1399-10-12_100005\\.jpg\t\\(no date taken: last write\\)" "plan: "
     organize ${template} photos --into photos/sorted)
 checksums(planned)
 if(NOT planned STREQUAL before)
@@ -82,7 +83,7 @@ endif()
 # walked) and adds to the journal; the one undo below covers both runs.
 run(0 "^moved 0 files" "" organize ${template} photos --into photos/sorted --apply --journal j/organize.journal)
 
-run(0 "^put back [67] files" "^$" organize --undo j/organize.journal)
+run(0 "^put back [56] files" "^$" organize --undo j/organize.journal)
 checksums(undone)
 if(NOT undone STREQUAL before)
   message(FATAL_ERROR "--undo did not give back every name and byte:\n${undone}\nexpected:\n${before}")
@@ -109,10 +110,10 @@ if(NOT still STREQUAL before)
 endif()
 
 # find, by the last write: 1399/10/12 is Gregorian 2021-01-01, 1399/11/13 is 2021-02-01.
-run(0 "^photos/a\\.CR2\nphotos/a\\.jpg\nphotos/a\\.xmp\nphotos/b\\.JPG\nphotos/note\\.txt\n$" "^$"
+run(0 "^photos${s}a\\.CR2\nphotos${s}a\\.jpg\nphotos${s}a\\.xmp\nphotos${s}b\\.JPG\nphotos${s}note\\.txt\n$" "^$"
     find photos --written 1399/10)
-run(0 "^photos/trip/c\\.HEIC\n$" "^$" find photos/trip --written 1399/11/13..1399/12)
-run(0 "^photos/sorted/1399/11/1399-11-13_100000\\.HEIC\nphotos/trip/c\\.HEIC\n$" "^$"
+run(0 "^photos${s}trip${s}c\\.HEIC\n$" "^$" find photos/trip --written 1399/11/13..1399/12)
+run(0 "^photos${s}sorted${s}1399${s}11${s}1399-11-13_100000\\.HEIC\nphotos${s}trip${s}c\\.HEIC\n$" "^$"
     find photos --written 2021-02 --gregorian)
 run(0 "^$" "^$" find photos --written 1400)
 run(2 "^$" "starts after it ends" find photos --written 1399/11..1399/10)

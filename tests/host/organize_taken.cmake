@@ -6,6 +6,7 @@
 # 2022-03-20 1400/12/29 (the last day of 1400).
 #   PROGRAM, EMULATOR, WORK as in run.cmake; TZ=Asia/Tehran
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+set(s "[/\\\\]")  # a path separator: Windows writes back slashes
 set(RUN_IN "${WORK}")
 find_program(EXIFTOOL exiftool)
 find_program(CONVERT convert)
@@ -42,9 +43,9 @@ json_line("${RUN_OUT}" 1 b)
 json_is("${b}" takeniso STRING "2021-07-01T10:00:05")
 
 # find by the date taken, in either calendar.
-run(0 "^photos/a\\.jpg\nphotos/b\\.jpg\nphotos/d\\.heic\n$" "^$" find photos --taken 1400)
-run(0 "^photos/e\\.jpg\n$" "^$" find photos --taken 1399/10/12..1399/10/12)
-run(0 "^photos/a\\.jpg\nphotos/b\\.jpg\n$" "^$" find photos --taken 2021-07-01 --gregorian)
+run(0 "^photos${s}a\\.jpg\nphotos${s}b\\.jpg\nphotos${s}d\\.heic\n$" "^$" find photos --taken 1400)
+run(0 "^photos${s}e\\.jpg\n$" "^$" find photos --taken 1399/10/12..1399/10/12)
+run(0 "^photos${s}a\\.jpg\nphotos${s}b\\.jpg\n$" "^$" find photos --taken 2021-07-01 --gregorian)
 
 function(checksums var)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${WORK}" "${WORK}/photos/*" "${WORK}/out/*")
@@ -59,7 +60,7 @@ function(checksums var)
 endfunction()
 checksums(before)
 set(template "%Y/%m/%Y-%m-%d_%H%M%S")
-run(0 "photos/c\\.jpg\t[^\n]*out/1399/10/1399-10-12_100005\\.jpg\t\\(no date taken: last write\\)" "plan: 7 files"
+run(0 "photos${s}c\\.jpg\t[^\n]*out${s}1399${s}10${s}1399-10-12_100005\\.jpg\t\\(no date taken: last write\\)" "plan: 7 files"
     organize ${template} photos --into out)
 run(0 "^moved 7 files \\(1 by the last write" "journal: " organize ${template} photos --into out --apply --journal j.journal)
 checksums(after)
