@@ -18,8 +18,12 @@ import os, sys
 seed, folder, n = open(sys.argv[1], "rb").read(), sys.argv[2], int(sys.argv[3])
 os.makedirs(folder)
 for i in range(n):
+    # A date taken of its own: the seed's "2021:07:01 10:00:05", another hour each.
+    hour = 1625133605 + i * 3600
+    import time
+    stamp = time.strftime("%Y:%m:%d %H:%M:%S", time.gmtime(hour)).encode()
     with open(os.path.join(folder, "IMG_%05d.jpg" % i), "wb") as f:
-        f.write(seed + os.urandom(3000))
+        f.write(seed.replace(b"2021:07:01 10:00:05", stamp) + os.urandom(3000))
     t = 1609482600 + i * 3600
     os.utime(os.path.join(folder, "IMG_%05d.jpg" % i), (t, t))
 PY
@@ -33,7 +37,7 @@ for e in os.scandir(sys.argv[1]):
     fd = os.open(e.path, os.O_RDONLY); os.read(fd, 4096); os.close(fd)' "$work/a"; t1=$(now)
 read_s=$(echo "$t1 - $t0" | bc)
 echo "find --taken over $n photos: ${find_s}s; bare open + read of 4 KiB + close each: ${read_s}s"
-t0=$(now); "$pfhost" organize '%Y/%m' "$work/a" --into "$work/a" --apply --journal "$work/j" > /dev/null; t1=$(now)
+t0=$(now); "$pfhost" organize '%Y/%m/%Y-%m-%d_%H%M%S' "$work/a" --into "$work/a" --apply --journal "$work/j" > /dev/null; t1=$(now)
 pf_s=$(echo "$t1 - $t0" | bc)
 echo "pfhost organize --apply: ${pf_s}s"
 t0=$(now); (cd "$work/b" && exiftool -q '-Directory<DateTimeOriginal' -d %Y/%m . > /dev/null); t1=$(now)

@@ -306,9 +306,13 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
   // Names: a stem taken by a file outside the group, or by an earlier group of the plan, gets
   // " (2)", " (3)", ...
   std::set<std::string> claimed;
+  // The number each stem of a folder tries first: the ones before it are taken, and stay taken
+  // while the plan is made, so a thousand photos of one second cost no thousand probes each.
+  std::map<std::string, int> first_free;
   for (Group& group : groups) {
     const std::string base = group.stem;
-    for (int n = 1;; ++n) {
+    int& start_n = first_free[Lower(JoinPath(group.folder, base))];
+    for (int n = std::max(start_n, 1);; ++n) {
       const std::string stem = n == 1 ? base : base + " (" + std::to_string(n) + ")";
       bool free = true, in_place = true;
       for (const Member& member : group.members) {
@@ -318,6 +322,7 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
       }
       if (!free) continue;
       group.stem = stem;
+      start_n = n + 1;
       group.in_place = in_place && !settings.copy;
       for (const Member& member : group.members) claimed.insert(Lower(JoinPath(group.folder, stem + member.suffix)));
       break;
