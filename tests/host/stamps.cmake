@@ -53,8 +53,9 @@ json_is("${winter}" writeunix NUMBER 1609482600)
 string(JSON type TYPE "${winter}" creationunix)  # present: a missing key stops the script
 string(JSON type TYPE "${winter}" accessiso)
 
-# Persian digits in the values, the names left alone.
-run(0 "^file\twritedate\twriteunix\twriteiso\nwinter 2021\\.txt\t۱۳۹۹/۱۰/۱۲\t۱۶۰۹۴۸۲۶۰۰\t۲۰۲۱-۰۱-۰۱T۱۰:۰۰:۰۰\\+۰۳:۳۰\n$" "^$"
+# Persian digits in the Solar Hijri values, the names left alone, and never in the forms that
+# programs read back: ISO 8601, the seconds and the offset (date -d refuses Persian digits).
+run(0 "^file\twritedate\twriteunix\twriteiso\nwinter 2021\\.txt\t۱۳۹۹/۱۰/۱۲\t1609482600\t${winter_iso_re}\n$" "^$"
     show --tsv --persian-digits -f writedate -f writeunix -f writeiso "winter 2021.txt")
 
 # The Linux library reads the date and time it shows back to the same stamp.

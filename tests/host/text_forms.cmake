@@ -18,7 +18,8 @@ run(0 "^file\tweekday\nany\\.txt\t${typed}\n$" "^$" ${echo} show --tsv -f weekda
 run(0 "^file\tweekday\nany\\.txt\t${raw}\n$" "^$" ${echo} show --tsv --raw-text -f weekday any.txt)
 run(0 "\nany\\.txt +${raw}\n$" "^$" ${echo} show --raw-text -f weekday any.txt)
 
-# JSON: each value of its own type, texts exactly as the plug-in gave them.
+# JSON: each value of its own type, texts exactly as the plug-in gave them, each under its name
+# without spaces ("odd bytes" as oddbytes).
 run(0 "" "^$" ${echo} show --json -f weekday -f flag -f ratio -f nothing -f count -f date -f "odd bytes" any.txt)
 json_line("${RUN_OUT}" 0 line)
 json_is("${line}" weekday STRING "${raw}")
@@ -32,7 +33,7 @@ json_is("${line}" date STRING "0000/00/00")
 # A quote, a backslash, U+0001 and a tab escaped; a byte that is no UTF-8 as \udcXX; DEL and é as
 # they are.
 string(ASCII 127 del)
-if(NOT line MATCHES "\"odd bytes\": \"a\\\\\"b\\\\\\\\c\\\\u0001\\\\t\\\\udcff${del}é\"")
+if(NOT line MATCHES "\"oddbytes\": \"a\\\\\"b\\\\\\\\c\\\\u0001\\\\t\\\\udcff${del}é\"")
   message(FATAL_ERROR "odd bytes not escaped as expected: ${line}")
 endif()
 # A lone surrogate of wide text as its escape (valid JSON, which CMake's reader does not take).

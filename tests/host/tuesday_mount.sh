@@ -37,7 +37,7 @@ check "tsv, fields 21 and 0" "$(printf 'tuesday.txt\t%s\t%s' "$typed" "$typed")"
 check "table" "tuesday.txt  $typed" "$("$pfhost" show -f 21 tuesday.txt | tail -n 1)"
 check "grep as typed finds it" 1 "$("$pfhost" show --tsv -f 21 . | grep -c "$typed")"
 check "--raw-text" "$(printf 'tuesday.txt\t%s' "$raw")" "$("$pfhost" show --tsv --raw-text -f 21 tuesday.txt | tail -n 1)"
-check "--json" "{\"file\": \"tuesday.txt\", \"Fa, Day of the Week\": \"$raw\"}" "$("$pfhost" show --json -f 21 tuesday.txt)"
+check "--json" "{\"file\": \"tuesday.txt\", \"fadayoftheweek\": \"$raw\"}" "$("$pfhost" show --json -f 21 tuesday.txt)"
 cd / && umount "$work/mnt"
 exit $status
 INNER

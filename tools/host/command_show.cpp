@@ -1,11 +1,13 @@
 // `pfhost show`: a table of field values for files and the entries of folders, as columns for a
-// terminal, tab-separated values or JSON Lines, with the host's own columns of the stamps beside
-// the plug-in's fields.
+// terminal, tab-separated values or JSON Lines, with the host's own columns of the stamps and of
+// the date taken beside the plug-ins' fields, and a column of a format string.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "date_format.h"
+#include "file_moment.h"
 #include "json.h"
 #include "options.h"
 #include "pfhost_system.h"
@@ -20,61 +22,81 @@ namespace pf::host {
 
 namespace {
 
-// Fields shown when `show` is given none. The Persian names belong to the creation date, so it
-// stands beside them.
-const char* const kDefaultFields[] = {
-    "size", "writedate", "writetime", "creationdate", "Fa, Month", "Fa, Day of the Week",
-    "file type", "JPG+RAW present"};
+// Fields shown when `show` is given none: the last write as `ls -l` shows it (date, time, month
+// and weekday), then the date taken where the photo plug-in is loaded. The creation stamp's
+// fields (creationdate, and the plug-in's "Fa, Month" and "Fa, Day of the Week", which follow it)
+// stay available by name.
+const char* const kDefaultColumns[] = {"size", "writedate", "writetime", "writemonth", "writeweekday",
+                                       "file type", "JPG+RAW present", "taken"};
 
-// With --json and no -f, the stamps as ISO 8601 and Unix seconds beside the default fields.
-const char* const kDefaultJsonStamps[] = {"writeiso", "writeunix", "creationiso", "creationunix",
-                                          "accessiso", "accessunix"};
-
-// A column: a field of the plug-in's (in a unit), or one of the host's stamp columns.
-struct Column {
-  const Field* field = nullptr;
-  int32_t unit = 0;
-  const StampColumn* stamp = nullptr;
-  std::string header;
-};
+// With --json and no -f, the stamps as ISO 8601 and Unix seconds beside the default columns.
+const char* const kDefaultJsonColumns[] = {"writeiso", "writeunix", "creationiso", "creationunix",
+                                           "accessiso", "accessunix", "takeniso"};
 
 // clang-format off
+enum class HostColumn { kNone, kTakenIso, kFormat };
 enum class Output { kTable, kTsv, kJson };
 // clang-format on
 
-// How the values are written: --tsv or --json, --raw-text, --persian-digits.
+// A column: a field of one of the plug-ins (in a unit), one of the host's stamp columns, the date
+// taken as ISO 8601, or the format string's text.
+struct Column {
+  SourcedField field;
+  int32_t unit = 0;
+  const StampColumn* stamp = nullptr;
+  HostColumn host = HostColumn::kNone;
+  std::string header;  // what the table and the tab-separated values show
+  std::string key;     // the JSON key: lower case, no spaces
+};
+
+// How the values are written: --tsv or --json, --raw-text, --persian-digits, --format.
 struct Form {
   Output output = Output::kTable;
   bool raw_text = false;
   bool persian_digits = false;
+  DateFormat format;
+  MomentSource source = MomentSource::kTakenElseWrite;
+  Digits digits = Digits::kLatin;
+  MonthNames month_names = MonthNames::kIranian;
 };
 
-// One cell, as the table and the tab-separated values show it and as JSON writes it.
+// One cell, as the table and the tab-separated values show it and as JSON writes it. `exact`
+// marks the forms machines read (ISO 8601, seconds, offsets), which --persian-digits leaves alone.
 struct Cell {
   std::string text;
   std::string json;
   bool numeric = false;
+  bool exact = false;
 };
 
-// FIELD or FIELD:UNIT, each by name or by position; or a stamp column of the host's.
-bool ParseColumn(const Catalogue& catalogue, const std::string& request, Column* column, std::string* error) {
+// FIELD or FIELD:UNIT, each by name or by position; or a column of the host's.
+bool ParseColumn(const PluginSet& plugins, const std::string& request, Column* column, std::string* error) {
   const size_t colon = request.find(':');
   const std::string key = request.substr(0, colon);
-  const Field* field = FindField(catalogue, key);
-  if (field == nullptr) {
+  const SourcedField sourced = plugins.Find(key);
+  if (sourced.field == nullptr) {
     const StampColumn* stamp = FindStampColumn(key);
-    if (stamp == nullptr) {
+    const bool taken_iso = Lower(key) == "takeniso";
+    if (stamp == nullptr && !taken_iso) {
       *error = UnknownFieldMessage(key);
       return false;
     }
+    const std::string name = taken_iso ? "takeniso" : std::string(stamp->name);
     if (colon != std::string::npos) {
-      *error = "column '" + std::string(stamp->name) + "' takes no unit";
+      *error = "column '" + name + "' takes no unit";
       return false;
     }
-    *column = Column{nullptr, 0, stamp, std::string(stamp->name)};
+    if (taken_iso && plugins.FindNamed("taken").field == nullptr) {
+      *error = "column 'takeniso' needs the photo plug-in (" + std::string(PhotoPluginFileName()) +
+               " beside pfhost or beside the plug-in)";
+      return false;
+    }
+    *column = Column{.field = {}, .unit = 0, .stamp = stamp, .host = taken_iso ? HostColumn::kTakenIso : HostColumn::kNone,
+                     .header = name, .key = name};
     return true;
   }
-  *column = Column{field, 0, nullptr, field->name};
+  const Field* field = sourced.field;
+  *column = Column{.field = sourced, .unit = 0, .stamp = nullptr, .host = HostColumn::kNone, .header = field->name, .key = JsonKey(field->name)};
   if (colon == std::string::npos) return true;
   const std::string unit = request.substr(colon + 1);
   if (field->units.empty() || field->type == MultipleChoice) {
@@ -91,7 +113,9 @@ bool ParseColumn(const Catalogue& catalogue, const std::string& request, Column*
     return false;
   }
   column->unit = position;
-  column->header = field->name + " (" + field->units[static_cast<size_t>(position)] + ")";
+  const std::string& word = field->units[static_cast<size_t>(position)];
+  column->header = field->name + " (" + word + ")";
+  column->key = JsonKey(field->name) + "_" + JsonKey(word);
   return true;
 }
 
@@ -103,16 +127,30 @@ Cell FieldCell(const Value& value, const Form& form) {
   return cell;
 }
 
+Cell TextCell(const std::string& text) { return Cell{text, JsonString(text)}; }
+
 // A stamp column's cell, from the stamps read for the row (null when there are none).
 Cell StampCell(const StampColumn& column, const FileStamps* stamps) {
   Stamp stamp;
-  if (stamps == nullptr || !StampOf(*stamps, column.kind, &stamp)) return Cell{"n/a", "null", false};
+  if (stamps == nullptr || !StampOf(*stamps, column.kind, &stamp)) return Cell{"n/a", "null"};
   switch (column.part) {
-    case StampPart::kIso: return Cell{IsoText(stamp), "\"" + IsoText(stamp) + "\"", false};
-    case StampPart::kUnix: return Cell{std::to_string(stamp.utc), std::to_string(stamp.utc), true};
-    case StampPart::kOffset: break;
+    case StampPart::kIso: return Cell{IsoText(stamp), "\"" + IsoText(stamp) + "\"", false, true};
+    case StampPart::kUnix: return Cell{std::to_string(stamp.utc), std::to_string(stamp.utc), true, true};
+    case StampPart::kOffset: return Cell{OffsetText(stamp.offset), "\"" + OffsetText(stamp.offset) + "\"", false, true};
+    case StampPart::kMonth: return TextCell(MonthText(stamp));
+    case StampPart::kWeekday: return TextCell(WeekdayText(stamp));
   }
-  return Cell{OffsetText(stamp.offset), "\"" + OffsetText(stamp.offset) + "\"", false};
+  return Cell{"n/a", "null"};
+}
+
+Cell HostCell(const Column& column, const PluginSet& plugins, const std::string& path, const Form& form) {
+  Moment moment;
+  if (column.host == HostColumn::kTakenIso) {
+    if (!TakenMoment(plugins, path, true, &moment)) return Cell{"n/a", "null"};
+    return Cell{MomentIso(moment), "\"" + MomentIso(moment) + "\"", false, true};
+  }
+  if (!FileMoment(plugins, path, form.source, &moment)) return Cell{"n/a", "null"};
+  return TextCell(RenderDateFormat(form.format, moment, form.digits, form.month_names));
 }
 
 void PrintJsonLines(const std::vector<Column>& columns, const std::vector<std::string>& labels,
@@ -123,8 +161,8 @@ void PrintJsonLines(const std::vector<Column>& columns, const std::vector<std::s
     for (size_t c = 0; c < columns.size(); ++c) {
       // A column asked twice is written once: a key stands once in an object.
       bool seen = false;
-      for (size_t k = 0; k < c; ++k) seen = seen || columns[k].header == columns[c].header;
-      if (!seen) out += ", " + JsonString(columns[c].header) + ": " + rows[r][c].json;
+      for (size_t k = 0; k < c; ++k) seen = seen || columns[k].key == columns[c].key;
+      if (!seen) out += ", " + JsonString(columns[c].key) + ": " + rows[r][c].json;
     }
     out += "}\n";
   }
@@ -133,25 +171,57 @@ void PrintJsonLines(const std::vector<Column>& columns, const std::vector<std::s
 
 }  // namespace
 
-int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args) {
+int ShowTable(const PluginSet& plugins, const std::vector<std::string>& args) {
   std::vector<Column> columns;
   std::vector<std::string> paths;
   Form form;
+  bool formatted = false;
   const int read = ReadArguments("show", args, &paths, [&](size_t* i) {
     const std::string& arg = args[*i];
     std::string request;
+    OptionMatch match;
+    const auto missing = [&](const char* what) {
+      UsageError(arg + " needs " + what);
+      return OptionRead::kFailed;
+    };
     if (arg == "--tsv") form.output = Output::kTsv;
     else if (arg == "--json") form.output = Output::kJson;
     else if (arg == "--raw-text") form.raw_text = true;
     else if (arg == "--persian-digits") form.persian_digits = true;
-    else if (const OptionMatch field = MatchValueOption(args, i, 'f', "field", &request); field != OptionMatch::kNo) {
-      Column column;
+    else if ((match = MatchValueOption(args, i, '\0', "format", &request)) != OptionMatch::kNo) {
       std::string error;
-      if (field == OptionMatch::kMissing) {
-        UsageError(arg + " needs a field");
+      if (match == OptionMatch::kMissing) return missing("a format");
+      if (!ParseDateFormat(request, &form.format, &error)) {
+        UsageError(error);
         return OptionRead::kFailed;
       }
-      if (!ParseColumn(catalogue, request, &column, &error)) {
+      formatted = true;
+    } else if ((match = MatchValueOption(args, i, '\0', "stamp", &request)) != OptionMatch::kNo) {
+      if (match == OptionMatch::kMissing) return missing("taken, write, creation or access");
+      if (!ParseMomentSource(request, &form.source)) {
+        UsageError("--stamp takes taken, write, creation or access, not '" + request + "'");
+        return OptionRead::kFailed;
+      }
+    } else if ((match = MatchValueOption(args, i, '\0', "digits", &request)) != OptionMatch::kNo) {
+      if (match == OptionMatch::kMissing || !ParseDigits(request, &form.digits)) {
+        UsageError("--digits takes persian or latin");
+        return OptionRead::kFailed;
+      }
+    } else if ((match = MatchValueOption(args, i, '\0', "month-names", &request)) != OptionMatch::kNo) {
+      std::string name;
+      if (match == OptionMatch::kMissing || !ParseMonthNames(request, &form.month_names)) {
+        UsageError("--month-names takes iranian or dari");
+        return OptionRead::kFailed;
+      }
+      if (!MonthNameText(1, form.month_names, &name)) {
+        Fail("this build has no " + request + " month names");
+        return OptionRead::kFailed;
+      }
+    } else if ((match = MatchValueOption(args, i, 'f', "field", &request)) != OptionMatch::kNo) {
+      Column column;
+      std::string error;
+      if (match == OptionMatch::kMissing) return missing("a field");
+      if (!ParseColumn(plugins, request, &column, &error)) {
         Fail(error);
         return OptionRead::kFailed;
       }
@@ -163,13 +233,23 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
   });
   if (read != kExitOk) return read;
   if (paths.empty()) return UsageError("show: name a file or a folder");
-  if (columns.empty()) {
-    for (const char* name : kDefaultFields)
-      if (const Field* field = FindField(catalogue, name)) columns.push_back({field, 0, nullptr, field->name});
+  if (form.source == MomentSource::kTaken &&
+      plugins.FindNamed("taken").field == nullptr)
+    return Fail("--stamp taken needs the photo plug-in (" + std::string(PhotoPluginFileName()) + ")");
+  if (columns.empty() && !formatted) {
+    std::string ignored;
+    for (const char* name : kDefaultColumns) {
+      Column column;
+      if (ParseColumn(plugins, name, &column, &ignored)) columns.push_back(column);
+    }
     if (form.output == Output::kJson) {
-      for (const char* name : kDefaultJsonStamps) columns.push_back({nullptr, 0, FindStampColumn(name), name});
+      for (const char* name : kDefaultJsonColumns) {
+        Column column;
+        if (ParseColumn(plugins, name, &column, &ignored)) columns.push_back(column);
+      }
     }
   }
+  if (formatted) columns.push_back(Column{.field = {}, .unit = 0, .stamp = nullptr, .host = HostColumn::kFormat, .header = "format", .key = "format"});
   // A path that is missing or cannot reach the plug-in, or a folder that cannot be read, is
   // reported at once and left out; the others are shown, and the exit status tells that
   // something was left out.
@@ -218,8 +298,11 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
     const bool stamped = any_stamp && ReadStamps(entry.path, &stamps);
     std::vector<Cell> row;
     for (const Column& column : columns) {
-      row.push_back(column.stamp != nullptr ? StampCell(*column.stamp, stamped ? &stamps : nullptr)
-                                            : FieldCell(ReadValue(api, path, column.field->index, column.unit), form));
+      if (column.stamp != nullptr) row.push_back(StampCell(*column.stamp, stamped ? &stamps : nullptr));
+      else if (column.host != HostColumn::kNone) row.push_back(HostCell(column, plugins, entry.path, form));
+      else
+        row.push_back(FieldCell(
+            ReadValue(column.field.source->api(), path, column.field.field->index, column.unit), form));
     }
     labels.push_back(entry.label);
     cells.push_back(std::move(row));
@@ -237,7 +320,7 @@ int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vecto
     Row row = {labels[r]};
     for (size_t c = 0; c < columns.size(); ++c) {
       const Cell& cell = cells[r][c];
-      row.push_back(form.persian_digits ? PersianDigits(cell.text) : cell.text);
+      row.push_back(form.persian_digits && !cell.exact ? PersianDigits(cell.text) : cell.text);
       if (cell.numeric) right[c + 1] = true;
     }
     rows.push_back(std::move(row));

@@ -8,6 +8,7 @@
 
 #include "catalogue_view.h"
 #include "plugin_library.h"
+#include "plugin_set.h"
 
 namespace pf::host {
 
@@ -18,15 +19,23 @@ int ListCatalogue(const Catalogue& catalogue);
 // (what the bash completion offers after `set`).
 int ListSettable(const Catalogue& catalogue);
 
-// `show [--tsv | --json] [--raw-text] [--persian-digits] [-f COLUMN[:UNIT]]... [--] PATH...`: a
-// table of field values.
-int ShowTable(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
+// `show [--tsv | --json] [--raw-text] [--persian-digits] [-f COLUMN[:UNIT]]... [--format FORMAT]
+// [--] PATH...`: a table of field values, of both plug-ins' fields where the photo plug-in is loaded.
+int ShowTable(const PluginSet& plugins, const std::vector<std::string>& args);
 
 // `set FIELD [--persian|--gregorian] VALUE [--] FILE...`: sets a date or time of day.
 int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
 
 // `compare FIRST SECOND`: compares two files as text, with a progress bar on a terminal.
 int CompareFiles(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
+
+// `find PATH... --taken RANGE | --written RANGE | --created RANGE [--gregorian] [-0]`: the files
+// under PATH whose date falls in RANGE, one a line.
+int FindFiles(const PluginSet& plugins, const std::vector<std::string>& args);
+
+// `organize TEMPLATE PATH... [--into FOLDER] [--apply] ...` and `organize --undo JOURNAL`: moves
+// photos to the names a template gives them, journaled, and puts them back.
+int Organize(const PluginSet& plugins, const std::vector<std::string>& args);
 
 // `--version`: this program's version, and the file version of the plug-in at `library`.
 int ShowVersion(const std::string& library);

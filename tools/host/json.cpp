@@ -71,6 +71,13 @@ std::string JsonNumber(double number) {
   return std::string(text, end);
 }
 
+std::string JsonKey(std::string_view name) {
+  std::string key;
+  for (char c : Lower(name))
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key += c;
+  return key;
+}
+
 std::string ValueJson(const Value& value) {
   switch (value.result) {
     case Numeric32:

@@ -22,6 +22,11 @@ std::string JsonString(std::u16string_view units);
 // JSON cannot write.
 std::string JsonNumber(double number);
 
+// The JSON key of a column's name: its ASCII letters made small and its letters and digits kept,
+// every other byte dropped ("Fa, Day of the Week" gives "fadayoftheweek", "JPG+RAW present"
+// "jpgrawpresent"), so that jq reads it as .key.
+std::string JsonKey(std::string_view name);
+
 // The value as JSON: numbers as numbers, a Boolean as true or false, a date as "YYYY/MM/DD" and a
 // time as "HH:MM:SS" (strings), text exactly as the plug-in gave it, and null for every result
 // code (no value).

@@ -22,6 +22,7 @@
 #include "options.h"
 #include "pfhost_system.h"
 #include "plugin_library.h"
+#include "plugin_set.h"
 #include "status.h"
 #include "usage.h"
 
@@ -50,9 +51,10 @@ int RunCommand(const std::vector<std::string>& args) {
       break;
     }
   }
+  const bool explicit_library = !library.empty();
   if (library.empty()) library = DefaultPluginPath();
   if (version) return ShowVersion(library);
-  if (i == args.size()) return UsageError("name a command: fields, show, set or compare");
+  if (i == args.size()) return UsageError("name a command: fields, show, find, organize, set or compare");
   const std::string command = args[i];
   const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   if (command == "help") return Help(rest);
@@ -68,18 +70,24 @@ int RunCommand(const std::vector<std::string>& args) {
   }
 
   if (ProbePath(library) == PathKind::Missing) return Fail("cannot load " + library + ": no such file");
-  PluginLibrary plugin;
+  PluginSet plugins;
   std::string error;
-  if (!plugin.Load(library, &error)) return Fail(error);
-  const PluginApi& api = plugin.api();
-  const Catalogue catalogue = ReadCatalogue(api);
+  if (!LoadPlugins(library, explicit_library, &plugins, &error)) return Fail(error);
+  const PluginApi& api = plugins.first().api();
+  const Catalogue& catalogue = plugins.first().catalogue;
 
   if (command == "fields") {
     if (rest.size() == 1 && rest[0] == "--settable") return ListSettable(catalogue);
     if (!rest.empty()) return UsageError("fields takes no arguments but --settable");
-    return ListCatalogue(catalogue);
+    for (const PluginSource& source : plugins.sources) {
+      if (&source != &plugins.first()) Write(Stream::Out, "\nplug-in " + source.path + ":\n");
+      ListCatalogue(source.catalogue);
+    }
+    return kExitOk;
   }
-  if (command == "show") return ShowTable(api, catalogue, rest);
+  if (command == "show") return ShowTable(plugins, rest);
+  if (command == "find") return FindFiles(plugins, rest);
+  if (command == "organize") return Organize(plugins, rest);
   if (command == "set") return SetField(api, catalogue, rest);
   return CompareFiles(api, catalogue, rest);
 }

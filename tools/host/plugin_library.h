@@ -73,6 +73,8 @@ class PluginLibrary {
 
 // The plug-in file name of this platform: persianfields.dll or libpersianfields.so.
 const char* PluginFileName();
+// The photo plug-in's: persianphotos.dll or libpersianphotos.so.
+const char* PhotoPluginFileName();
 
 // The folder that holds the running program, with a trailing separator.
 std::string ProgramFolder();

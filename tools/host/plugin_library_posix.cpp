@@ -32,6 +32,8 @@ void PluginLibrary::Unload() {
 
 const char* PluginFileName() { return "libpersianfields.so"; }
 
+const char* PhotoPluginFileName() { return "libpersianphotos.so"; }
+
 std::string ProgramFolder() {
   char buffer[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -40,6 +40,8 @@ void PluginLibrary::Unload() {
 
 const char* PluginFileName() { return "persianfields.dll"; }
 
+const char* PhotoPluginFileName() { return "persianphotos.dll"; }
+
 std::string ProgramFolder() {
   wchar_t buffer[32768];
   const DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);

@@ -1,11 +1,14 @@
 #include "stamp_columns.h"
 
 #include "calendar/gregorian.h"
+#include "calendar/persian_names.h"
+#include "moment.h"
 #include "text.h"
+#include "utf.h"
 
 namespace pf::host {
 
-const StampColumn kStampColumns[9] = {
+const StampColumn kStampColumns[15] = {
     {"creationiso", StampKind::kCreation, StampPart::kIso},
     {"creationunix", StampKind::kCreation, StampPart::kUnix},
     {"creationoffset", StampKind::kCreation, StampPart::kOffset},
@@ -15,6 +18,12 @@ const StampColumn kStampColumns[9] = {
     {"accessiso", StampKind::kAccess, StampPart::kIso},
     {"accessunix", StampKind::kAccess, StampPart::kUnix},
     {"accessoffset", StampKind::kAccess, StampPart::kOffset},
+    {"creationmonth", StampKind::kCreation, StampPart::kMonth},
+    {"creationweekday", StampKind::kCreation, StampPart::kWeekday},
+    {"writemonth", StampKind::kWrite, StampPart::kMonth},
+    {"writeweekday", StampKind::kWrite, StampPart::kWeekday},
+    {"accessmonth", StampKind::kAccess, StampPart::kMonth},
+    {"accessweekday", StampKind::kAccess, StampPart::kWeekday},
 };
 
 const StampColumn* FindStampColumn(std::string_view name) {
@@ -52,6 +61,14 @@ std::string IsoText(const Stamp& stamp) {
   return Format("%04lld-%02d-%02dT%02d:%02d:%02d", static_cast<long long>(date.year), date.month, date.day,
                 static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)) +
          OffsetText(stamp.offset);
+}
+
+std::string MonthText(const Stamp& stamp) {
+  return Utf8(std::u16string_view(PersianMonthNameOf(MomentOfStamp(stamp.utc, stamp.offset).month)));
+}
+
+std::string WeekdayText(const Stamp& stamp) {
+  return AsTyped(Utf8(std::u16string_view(PersianWeekdayNameOf(MomentOfStamp(stamp.utc, stamp.offset).weekday))));
 }
 
 }  // namespace pf::host

@@ -1,6 +1,7 @@
 // The host's own columns of `show`, beside the plug-in's fields: each of a file's three stamps as
-// an ISO 8601 local time with its offset from UTC, as seconds since 1970 (UTC), and its offset
-// alone. The plug-in gives a stamp only as a local Solar Hijri date and a time of day, which name
+// an ISO 8601 local time with its offset from UTC, as seconds since 1970 (UTC), its offset alone,
+// and the Persian names of its Solar Hijri month and of its weekday (the plug-in's own month and
+// weekday fields follow the creation stamp; these follow the stamp they are named after). The plug-in gives a stamp only as a local Solar Hijri date and a time of day, which name
 // no instant; these come from the stamp itself, read through the system seam, and are shown by
 // the offset that the plug-in of this system applies to it (LocalOffsetAt), so that they stand
 // for the same local time as the plug-in's date and time columns.
@@ -16,17 +17,17 @@ namespace pf::host {
 
 // clang-format off
 enum class StampKind { kCreation, kWrite, kAccess };
-enum class StampPart { kIso, kUnix, kOffset };
+enum class StampPart { kIso, kUnix, kOffset, kMonth, kWeekday };
 // clang-format on
 
 struct StampColumn {
-  std::string_view name;  // "writeiso", "writeunix", "writeoffset", ...
+  std::string_view name;  // "writeiso", "writeunix", "writeoffset", "writemonth", ...
   StampKind kind;
   StampPart part;
 };
 
-// The nine columns, creation, write and access, each as iso, unix and offset.
-extern const StampColumn kStampColumns[9];
+// The fifteen columns, creation, write and access, each as iso, unix, offset, month and weekday.
+extern const StampColumn kStampColumns[15];
 
 // The column of that name, letter case aside, or null.
 const StampColumn* FindStampColumn(std::string_view name);
@@ -45,5 +46,10 @@ std::string OffsetText(int32_t offset);
 
 // The local time of the stamp with its offset: "2021-07-01T10:00:00+04:30".
 std::string IsoText(const Stamp& stamp);
+
+// The Persian name of the Solar Hijri month of the stamp's local date, and of its weekday (as
+// Persian is typed: the zero-width non-joiner of "se-shanbe"), UTF-8.
+std::string MonthText(const Stamp& stamp);
+std::string WeekdayText(const Stamp& stamp);
 
 }  // namespace pf::host
