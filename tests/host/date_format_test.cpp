@@ -18,16 +18,18 @@ namespace {
 // 2021-07-01 10:00:05 +04:30 is Solar Hijri 1400/04/10 (Tir), a Thursday, day 103 of its year.
 Moment Summer() { return MomentOfStamp(1625117405, 16200); }
 
-std::string Render(const std::string& text, Digits digits = Digits::kLatin) {
+std::string Render(const std::string& text, Digits digits = Digits::kLatin,
+                   MonthNames names = MonthNames::kIranian) {
   DateFormat format;
   std::string error;
   EXPECT_TRUE(ParseDateFormat(text, &format, &error)) << error;
-  return RenderDateFormat(format, Summer(), digits, MonthNames::kIranian);
+  return RenderDateFormat(format, Summer(), digits, names);
 }
 
 TEST(DateFormatTest, Tokens) {
   EXPECT_EQ(Render("%Y/%m/%d %H:%M:%S"), "1400/04/10 10:00:05");
   EXPECT_EQ(Render("%j %B %A 100%%"), "103 تیر پنجشنبه 100%");
+  EXPECT_EQ(Render("%m-%B", Digits::kLatin, MonthNames::kDari), "04-سرطان");  // Tir is Saratan in Dari
   EXPECT_EQ(Render("%Y-%m", Digits::kPersian), "۱۴۰۰-۰۴");
   EXPECT_EQ(Render("IMG2 %d", Digits::kPersian), "IMG2 ۱۰");  // literal digits stay as typed
   EXPECT_EQ(MomentIso(Summer()), "2021-07-01T10:00:05+04:30");

@@ -49,8 +49,8 @@ bool ParseDateFormat(std::string_view text, DateFormat* out, std::string* error)
 }
 
 bool MonthNameText(int32_t month, MonthNames names, std::string* out) {
-  if (names == MonthNames::kDari) return false;  // the calendar room has no Dari names yet
-  *out = Utf8(std::u16string_view(PersianMonthNameOf(month)));
+  const MonthNameStyle style = names == MonthNames::kDari ? MonthNameStyle::kDari : MonthNameStyle::kIranian;
+  *out = Utf8(std::u16string_view(PersianMonthNameOf(month, style)));
   return true;
 }
 

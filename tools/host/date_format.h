@@ -36,7 +36,7 @@ bool ParseDateFormat(std::string_view text, DateFormat* out, std::string* error)
 std::string RenderDateFormat(const DateFormat& format, const Moment& moment, Digits digits, MonthNames names);
 
 // The month name of Solar Hijri month 1..12, UTF-8: the Iranian names, or the Dari names used in
-// Afghanistan; false when this build has no such names.
+// Afghanistan, as the calendar room holds them. Always true: every style has its twelve names.
 bool MonthNameText(int32_t month, MonthNames names, std::string* out);
 
 // Reads --digits and --month-names values; false for another word.
