@@ -1,5 +1,6 @@
-// UTF-8 and UTF-16 for the desktop library's paths and names: strict decoding (a path that is not
-// UTF-8 names nothing here, rather than another file), and bounded encoding of constant names.
+// UTF-8 and UTF-16 for the desktop library's paths and names: decoding that keeps every byte (a
+// byte of a name that is not UTF-8 stands as U+DC80..U+DCFF, which the platform gives back as that
+// byte, so the path names the same file), and bounded encoding of constant names.
 #include "desktop/utf8_path.h"
 
 namespace pf::desktop {
@@ -14,6 +15,11 @@ bool DecodePath(const char* bytes, uint64_t count, WidePath* out) {
     size_t extra = 0;
     uint32_t least = 0;  // the smallest code point of this length: a smaller one is overlong
     if (lead == 0) return false;
+    // A byte that begins no UTF-8 sequence here stands for itself, as U+DC00 + byte.
+    const auto escape = [&] {
+      out->units[units++] = static_cast<char16_t>(0xDC00 + lead);
+      ++i;
+    };
     if (lead < 0x80) {
       code = lead;
     } else if (lead >= 0xC2 && lead < 0xE0) {
@@ -23,14 +29,18 @@ bool DecodePath(const char* bytes, uint64_t count, WidePath* out) {
     } else if (lead >= 0xF0 && lead < 0xF5) {
       code = lead & 0x07u, extra = 3, least = 0x10000;
     } else {
-      return false;  // a continuation byte first, C0, C1 or F5..FF
+      escape();  // a continuation byte first, C0, C1 or F5..FF
+      continue;
     }
-    if (extra > count - i - 1) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((in[i + k] & 0xC0) != 0x80) return false;
+    bool sequence = extra <= count - i - 1;
+    for (size_t k = 1; sequence && k <= extra; ++k) {
+      sequence = (in[i + k] & 0xC0) == 0x80;
       code = (code << 6) | (in[i + k] & 0x3Fu);
     }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    if (!sequence || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      escape();
+      continue;
+    }
     i += extra + 1;
     if (code >= 0x10000) {
       code -= 0x10000;

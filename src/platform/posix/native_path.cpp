@@ -33,6 +33,11 @@ int Utf8Units(int32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000
 bool Utf16ToUtf8(const char16_t* text, char* out, size_t capacity, size_t* length) {
   size_t o = 0;
   for (size_t i = 0; text[i] != 0;) {
+    if (text[i] >= 0xDC80 && text[i] <= 0xDCFF) {  // the byte 0x80..0xFF of a name that is not UTF-8
+      if (o + 1 >= capacity) return false;
+      out[o++] = static_cast<char>(text[i++] - 0xDC00);
+      continue;
+    }
     const int32_t cp = NextCodePoint(text, &i);
     if (cp < 0) return false;
     const int n = Utf8Units(cp);
