@@ -121,7 +121,13 @@ class Session:
                   ("/usr/share/nautilus-python/extensions",) if os.path.isdir(target)]
         self.start(["unshare", "--mount", "--propagation", "private", "sh", "-c", session.ISOLATE, "sh"] + mounts
                    + ["--", "nautilus", "--new-window", folder], stdout=self.log, stderr=self.log)
-        wait_until("the probe's result", timeout, lambda: os.path.exists(result))
+        try:
+            wait_until("the probe's result", timeout, lambda: os.path.exists(result))
+        except SystemExit:
+            self.log.flush()
+            with open(self.log.name, errors="replace") as file:
+                sys.stderr.write(file.read()[-3000:])
+            raise
         with open(result) as file:
             return json.load(file)
 
@@ -190,7 +196,7 @@ def main():
                 os.makedirs(run_scratch)
                 current = Session(run_scratch, extensions)
                 try:
-                    stalls = current.run(os.path.join(mount, "photos"), os.path.join(run_scratch, "stalls.json"), 300)
+                    stalls = current.run(os.path.join(mount, "photos"), os.path.join(run_scratch, "stalls.json"), 150)
                 finally:
                     current.end()
                 results[name].append(stalls)
