@@ -166,6 +166,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--photos", type=int, default=10000)
+    parser.add_argument("--cancel-only", action="store_true", help="only the cost of asking and cancelling")
     arguments = parser.parse_args()
     if not os.path.isfile(LIBRARY):
         raise SystemExit("no library at " + LIBRARY)
@@ -174,7 +175,7 @@ def main():
     photos = os.path.join(backing, "photos")
     os.makedirs(photos)
     os.makedirs(mount)
-    photo = jpeg_taken_at("2021:07:01 10:00:05") + b"\0" * 40000  # a photo's first bytes and more
+    photo = jpeg_taken_at("2021:07:01 10:00:05") + b"\0" * 8000  # a photo's first bytes and more
     for i in range(arguments.photos):
         with open(os.path.join(photos, "IMG_%05d.JPG" % i), "wb") as file:
             file.write(photo)
@@ -190,7 +191,7 @@ def main():
             "baseline": {"baseline.py": baseline, "stall_probe.py": os.path.join(HERE, "stall_probe.py")},
         }
         results = {name: [] for name in variants}
-        for run in range(arguments.runs):
+        for run in range(0 if arguments.cancel_only else arguments.runs):
             for name, extensions in variants.items():
                 run_scratch = os.path.join(scratch, "%s-%d" % (name, run))
                 os.makedirs(run_scratch)
@@ -202,7 +203,7 @@ def main():
                 results[name].append(stalls)
                 print("run %d %-9s longest stall (ms): %s" % (run + 1, name, json.dumps(stalls)), flush=True)
         print()
-        for phase in next(iter(results["extension"])):
+        for phase in next(iter(results["extension"]), ()):
             worst = {name: max(run[phase] for run in runs) for name, runs in results.items()}
             print("%-22s extension %7.1f ms  baseline %7.1f ms  difference %+7.1f ms" % (
                 phase, worst["extension"], worst["baseline"], worst["extension"] - worst["baseline"]))
