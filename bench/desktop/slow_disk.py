@@ -105,8 +105,12 @@ class Session:
         self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
                    pass_fds=(write,), stdout=self.log, stderr=self.log)
         os.close(write)
-        self.env["DISPLAY"] = ":" + os.read(read, 16).decode().strip()
+        display = os.read(read, 16).decode().strip()
         os.close(read)
+        self.env["DISPLAY"] = ":" + display
+        # The display answers once its socket is there (a display just ended may still hold it).
+        wait_until("the display", 30, lambda: os.path.exists("/tmp/.X11-unix/X" + display))
+        time.sleep(2)
         config = os.path.join(os.path.dirname(self.empty), "bus.conf")
         with open(config, "w") as file:
             file.write(session.BUS_CONFIG % {"dir": os.path.dirname(self.empty), "services": self.empty})
