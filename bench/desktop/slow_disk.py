@@ -215,7 +215,7 @@ def main():
         print("\n%d asks on the caller's thread: %.3f s CPU; cancelling them all: %.3f s CPU (%.2fx)" % (
             arguments.photos, asked, cancelled, cancelled / asked if asked else 0))
     finally:
-        subprocess.run(["fusermount3", "-u", mount], check=False)
+        subprocess.run(["fusermount3", "-u", "-z", mount], check=False)  # the reader's thread may still hold a file
         fs.wait(timeout=30)
         shutil.rmtree(scratch, ignore_errors=True)
 
