@@ -5,7 +5,9 @@
  * library's own, for a window's event loop that must never wait for a disk. Values come as
  * numbers and UTF-8 text; how they are written (digits, labels) is the caller's.
  *
- * Paths are UTF-8 bytes with their length (no terminator is needed; a zero byte inside is refused).
+ * A path is the bytes the file manager has for it, with their length (no terminator is needed):
+ * any bytes but zero, UTF-8 or not (a name from an archive made in another code page is a name like
+ * any other), handed to the system as they are; a zero byte inside is refused.
  * Records belong to the caller, who sets `size` to sizeof the record it was built with: the
  * library writes no byte past `size`, and writes nothing at all unless it returns PfDesktopDone.
  * A record may grow at its end in a later version; `filled` then says how much of it the library
@@ -32,9 +34,11 @@ enum {
   PfDesktopNoValue = 1,       /* PfDesktopReadTaken: no date taken (no such tag, or not a photo) */
   PfDesktopNoAnswer = 2,      /* PfDesktopNextTaken: no answer waits */
   PfDesktopBadArgument = -1,  /* a null pointer, or `size` below the record's first version */
-  PfDesktopBadPath = -2,      /* not UTF-8, a zero byte inside, empty, or longer than a path can be */
+  PfDesktopBadPath = -2,      /* a zero byte inside, empty, or longer than a path can be */
   PfDesktopNoFile = -3,       /* nothing is found at the path */
-  PfDesktopReadFailed = -4    /* PfDesktopReadTaken: the file was found but could not be read */
+  PfDesktopReadFailed = -4,   /* PfDesktopReadTaken: the file was found but could not be read */
+  PfDesktopNotAsked = -5      /* PfDesktopAskLater, PfDesktopAskTaken: memory was refused, nothing
+                                 is asked */
 };
 
 /* One time stamp as local time (the zone's rules in force at the stamp's own date), its date in
@@ -63,7 +67,8 @@ typedef struct PfDesktopRow {
                                    its disk), else the last write */
   PfDesktopStamp last_access;
   int32_t twin;                 /* "JPG+RAW present": 1 yes, 0 no, -1 no value (neither a JPEG
-                                   nor a raw file by its name, or it cannot be told) */
+                                   nor a raw file by its name, or it cannot be told);
+                                   PfDesktopReadRowAtOnce also PF_DESKTOP_TWIN_LATER */
   uint32_t reserved;            /* 0 */
   char month_name[PF_DESKTOP_NAME_BYTES];    /* of the last-write date's Solar Hijri month */
   char weekday_name[PF_DESKTOP_NAME_BYTES];  /* of the last-write date's weekday */
@@ -91,31 +96,72 @@ PF_DESKTOP_STATIC_ASSERT(sizeof(PfDesktopTaken) == 32, "PfDesktopTaken is 32 byt
  * followed). PfDesktopDone, PfDesktopBadArgument, PfDesktopBadPath or PfDesktopNoFile. */
 PF_DESKTOP_EXPORT int32_t PfDesktopReadRow(const char* path, uint64_t path_bytes, PfDesktopRow* row);
 
+/* PfDesktopReadRowAtOnce's twin when the answer needs the folder: ask the queue for it. */
+#define PF_DESKTOP_TWIN_LATER (-2)
+
+/* As PfDesktopReadRow, for a window's thread: the one lookup of the entry and nothing else (no
+ * file is opened, no folder listed, nothing probed). `twin` is -1 for a name that is neither a
+ * JPEG nor a raw file, else PF_DESKTOP_TWIN_LATER, to be asked of the queue (PF_DESKTOP_ASK_TWIN). */
+PF_DESKTOP_EXPORT int32_t PfDesktopReadRowAtOnce(const char* path, uint64_t path_bytes, PfDesktopRow* row);
+
+/* Whether a file of the name `name` (`name_bytes` bytes, the last component or a whole path) may
+ * hold a date taken: the photo formats the reader knows, by their extensions in any letter case.
+ * 1 or 0; names only, nothing is looked up. */
+PF_DESKTOP_EXPORT int32_t PfDesktopMayHoldTaken(const char* name, uint64_t name_bytes);
+
 /* The date taken of the photo at `path` (a symbolic link is followed), from a bounded read of its
  * first bytes. PfDesktopDone, PfDesktopNoValue (also for a folder or anything but a regular file,
  * which is never opened), PfDesktopBadArgument, PfDesktopBadPath, PfDesktopNoFile or
  * PfDesktopReadFailed. */
 PF_DESKTOP_EXPORT int32_t PfDesktopReadTaken(const char* path, uint64_t path_bytes, PfDesktopTaken* taken);
 
-/* A queue of dates taken, read in the order asked by one thread of the library's own. The caller
- * watches the queue's descriptor in its event loop (readable while answers wait) and takes the
- * answers with PfDesktopNextTaken. One caller thread at a time per queue. */
+/* A queue of the cells that may wait for a disk (dates taken, "JPG+RAW present"), read in the
+ * order asked by one thread of the library's own. The caller watches the queue's descriptor in its
+ * event loop (readable while answers wait) and takes the answers with PfDesktopNextLater (or
+ * PfDesktopNextTaken). Asking, cancelling and taking answers never wait for a disk, and a cancel
+ * costs the same however many asks wait. One caller thread at a time per queue. */
 typedef struct PfDesktopTakenQueue PfDesktopTakenQueue;
+
+/* What an ask of PfDesktopAskLater asks: bits. */
+#define PF_DESKTOP_ASK_TAKEN 1u /* the date taken, as PfDesktopReadTaken */
+#define PF_DESKTOP_ASK_TWIN 2u  /* "JPG+RAW present", as PfDesktopReadRow's twin */
+
+/* The answer to one ask. */
+typedef struct PfDesktopLater {
+  uint32_t size;          /* in: sizeof(PfDesktopLater) */
+  uint32_t filled;        /* out: bytes filled, at most `size` */
+  uint64_t ticket;        /* the ask's ticket */
+  uint32_t asked;         /* the ask's PF_DESKTOP_ASK_* bits */
+  int32_t taken_result;   /* asked the date taken: as PfDesktopReadTaken answers; else PfDesktopNoValue */
+  int32_t twin;           /* asked the twin: 1, 0 or -1 as PfDesktopRow's twin; else -1 */
+  uint32_t reserved;      /* 0 */
+  PfDesktopTaken taken;   /* with taken_result PfDesktopDone (its size and filled: 32) */
+} PfDesktopLater;
+PF_DESKTOP_STATIC_ASSERT(sizeof(PfDesktopLater) == 64, "PfDesktopLater is 64 bytes");
 
 /* A new queue, its thread started; NULL when the system gives no thread or descriptor. */
 PF_DESKTOP_EXPORT PfDesktopTakenQueue* PfDesktopOpenTakenQueue(void);
 /* The descriptor to watch for reading; -1 for NULL. The caller never reads or closes it. */
 PF_DESKTOP_EXPORT int32_t PfDesktopTakenQueueDescriptor(const PfDesktopTakenQueue* queue);
-/* Asks for the date taken of `path`; its answer will carry `ticket`. PfDesktopDone, or (nothing
- * asked) PfDesktopBadArgument or PfDesktopBadPath. */
+/* Asks for the cells `what` (PF_DESKTOP_ASK_* bits) of `path`; its answer will carry `ticket`.
+ * The path is kept as given and read on the library's thread. PfDesktopDone, or (nothing asked)
+ * PfDesktopBadArgument (also for no bit or an unknown one), PfDesktopBadPath or PfDesktopNotAsked. */
+PF_DESKTOP_EXPORT int32_t PfDesktopAskLater(PfDesktopTakenQueue* queue, const char* path, uint64_t path_bytes,
+                                            uint32_t what, uint64_t ticket);
+/* PfDesktopAskLater with PF_DESKTOP_ASK_TAKEN. */
 PF_DESKTOP_EXPORT int32_t PfDesktopAskTaken(PfDesktopTakenQueue* queue, const char* path, uint64_t path_bytes,
                                             uint64_t ticket);
 /* Forgets every ask of `ticket` that is not read yet: it is not read and gets no answer. An answer
  * already made stays; the caller drops it. PfDesktopDone or PfDesktopBadArgument. */
 PF_DESKTOP_EXPORT int32_t PfDesktopCancelTaken(PfDesktopTakenQueue* queue, uint64_t ticket);
+/* Takes the oldest answer into `later`: PfDesktopDone; PfDesktopNoAnswer when none waits (the
+ * descriptor is then no longer readable), PfDesktopBadArgument for a null pointer or too small a
+ * record. */
+PF_DESKTOP_EXPORT int32_t PfDesktopNextLater(PfDesktopTakenQueue* queue, PfDesktopLater* later);
 /* Takes the oldest answer: its ticket into `*ticket` and its result, as PfDesktopReadTaken gives it
- * (`taken` written only with PfDesktopDone); PfDesktopNoAnswer when none waits (the descriptor is
- * then no longer readable), PfDesktopBadArgument for a null pointer or too small a record. */
+ * (`taken` written only with PfDesktopDone; an ask without PF_DESKTOP_ASK_TAKEN answers
+ * PfDesktopNoValue here); PfDesktopNoAnswer when none waits (the descriptor is then no longer
+ * readable), PfDesktopBadArgument for a null pointer or too small a record. */
 PF_DESKTOP_EXPORT int32_t PfDesktopNextTaken(PfDesktopTakenQueue* queue, uint64_t* ticket, PfDesktopTaken* taken);
 /* Stops the thread (after the read in hand, if any), drops what is asked and answered, and frees
  * the queue. NULL is ignored. */

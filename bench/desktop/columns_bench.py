@@ -6,8 +6,9 @@ the desktop library. The date taken is read from a photo's first bytes on a work
 times, over one folder of 10,000 files (9,000 texts, 500 JPEG photos and their 500 raw
 companions, made under a temporary folder), each as the best of several passes in turn:
 
-  os.stat            a bare os.stat of every file: the row's peer (at most 3x, the goal 2x)
-  row                the cells of every column but the date taken, from the path
+  os.stat            a bare os.stat of every file: the row's peer (the goal 1.5x)
+  row                the cells of every column but the later ones, from the path (the window's
+                     call: one lookup; "JPG+RAW present" of a JPEG or raw file is the queue's)
   update_file_info   what the file manager calls for a file that is no photo: the URI to a path,
                      the row, the attributes set (on a stand-in for the file object), through
                      GNOME Files' binding when it is installed
@@ -19,7 +20,8 @@ just listed):
   open + 64 KiB      opening the photo and reading its first 64 KiB: the date taken's peer (at most 1x)
   date taken         the text of the date taken, as the worker makes it
 
-It prints microseconds per file and the ratio to the peer.
+It prints microseconds per file and the ratio to the peer, the best and the median of interleaved
+rounds, CPU time of this thread beside wall time.
 
   /usr/bin/python3 bench/desktop/columns_bench.py [--library PATH] [--files N] [--passes N]
 
@@ -32,6 +34,7 @@ import shutil
 import struct
 import sys
 import tempfile
+import statistics
 import time
 from urllib.parse import quote
 
@@ -91,16 +94,20 @@ def jpeg_taken_at(date_time, size):
     return head + bytes(size - len(head) - 2) + b"\xff\xd9"
 
 
-def best_of(passes, works):
-    """The best time of each work over `passes` rounds; every round runs all works in turn, so
-    that a busy moment of the machine falls on all of them alike."""
-    best = [float("inf")] * len(works)
+def rounds_of(passes, works):
+    """The wall and CPU times of each work over `passes` interleaved rounds: every round runs all
+    works in turn, so that a busy moment of the machine falls on all of them alike."""
+    times = [([], []) for _ in works]
     for _ in range(passes):
         for i, work in enumerate(works):
-            start = time.perf_counter()
+            wall, cpu = time.perf_counter(), time.thread_time()
             work()
-            best[i] = min(best[i], time.perf_counter() - start)
-    return best
+            times[i][0].append(time.perf_counter() - wall)
+            times[i][1].append(time.thread_time() - cpu)
+    return times
+
+
+KEYS = (("CPU", "best"), ("CPU", "median"), ("wall", "best"), ("wall", "median"))
 
 
 def main():
@@ -108,7 +115,7 @@ def main():
     parser.add_argument("--library", default=os.path.join(root, "build/linux-release/bin/libpersianfields-desktop.so.1"))
     parser.add_argument("--files", type=int, default=10000)
     parser.add_argument("--photos", type=int, default=200)
-    parser.add_argument("--passes", type=int, default=7)
+    parser.add_argument("--passes", type=int, default=11)
     args = parser.parse_args()
 
     columns = persian_fields.open_columns(candidates=[args.library])
@@ -167,20 +174,24 @@ def main():
                  ("library call", library_calls), ("open + 64 KiB", open_and_read), ("date taken", dates_taken)]
         if provider is None:
             del works[2]
-        times = best_of(args.passes, [work for _, work in works])
-        per_file = {}
-        for (name, _), seconds in zip(works, times):
+        times = rounds_of(args.passes, [work for _, work in works])
+        per_file = {}  # name -> {(clock, statistic): microseconds per file}
+        for (name, _), (walls, cpus) in zip(works, times):
             count = len(photos) if name in ("open + 64 KiB", "date taken") else len(paths)
-            per_file[name] = seconds / count * 1e6
+            per_file[name] = {(clock, statistic): pick(values) / count * 1e6
+                              for clock, values in (("CPU", cpus), ("wall", walls))
+                              for statistic, pick in (("best", min), ("median", statistics.median))}
 
-        print("best of %d passes, %d files and %d photos of 1 MiB; a raw file's row: %s; a photo's date taken: %s"
+        print("%d interleaved rounds, %d files and %d photos of 1 MiB; a raw file's row: %s; a photo's date taken: %s"
               % (args.passes, len(paths), len(photos), " | ".join(sample.values()), taken))
+        print("  %-18s %s" % ("us per file (x peer)", "   ".join("%s %s" % key for key in KEYS)))
         for name, peer in (("os.stat", "os.stat"), ("row", "os.stat"), ("update_file_info", "os.stat"),
                            ("library call", "os.stat"), ("open + 64 KiB", "open + 64 KiB"),
                            ("date taken", "open + 64 KiB")):
             if name in per_file:
-                print("  %-18s %8.2f us per file   %5.2fx %s" % (name, per_file[name], per_file[name] / per_file[peer],
-                                                                 peer))
+                print("  %-18s %s   vs %s" % (name, "  ".join(
+                    "%7.2f (%4.2fx)" % (per_file[name][key], per_file[name][key] / per_file[peer][key]) for key in KEYS),
+                    peer))
         return 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

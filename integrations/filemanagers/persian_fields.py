@@ -14,24 +14,26 @@ This one file serves all three: it takes the binding of the program it is loaded
 program's name (GLib.get_prgname(): org.gnome.Nautilus, nemo, caja). It offers seven columns to
 the list view:
 
-  persian_write      last write, Solar Hijri date and local time: 1404/01/01 09:30
+  persian_write      last write, Solar Hijri date and local time: 1404/01/01 09:30:15
   persian_creation   creation, the same way (on Linux the day the file was made on its disk)
   persian_access     last access, the same way
   persian_month      the Persian name of the month of the last-write date
   persian_weekday    the Persian name of the weekday of the last-write date
   persian_raw        whether a JPEG has a camera raw file beside it, or the reverse
   persian_taken      the date a photo was taken, as its camera wrote it, the date in the Solar
-                     Hijri calendar: 1400/04/10 10:00, with the camera's offset from UTC where
-                     the photo says it (1400/04/10 10:00 +04:30)
+                     Hijri calendar: 1400/04/10 10:00:05, with the camera's offset from UTC where
+                     the photo says it (1400/04/10 10:00:05 +04:30)
 
-One call of the desktop library answers the first six columns of a row, from one look at the
-file; nothing here knows a calendar. The date taken is read from the photo's bytes, so it is read
-off the window's thread, by a thread of the library's own: the file managers ask through the
-asynchronous form of the info provider, the other cells are set at once and the date taken when it
-has been read, so that a folder of photos on a slow disk never holds the window. Dates and
-times are zero padded, so that the list view's text sort is the order of time. When the file
-manager itself is shown in Persian (its own translation catalogue is the Persian one) the labels
-and yes/no are Persian and the digits Persian (۱۴۰۴/۰۱/۰۱ ۰۹:۳۰); otherwise English and Latin
+On the window's thread the extension does one thing per file: one call of the desktop library
+that looks the file up once and answers the row's dates and names from that look; nothing here
+knows a calendar. Whatever may open, list or probe (the date taken, read from the photo's bytes,
+and "JPG+RAW present", which looks at the folder) is read off the window's thread by a thread of
+the library's own: the file managers ask through the asynchronous form of the info provider, the
+row's cells are set at once and the later cells when they have been read, so that a folder of
+photos on a slow disk never holds the window. Dates and times are zero padded and carry seconds,
+so that the list view's text sort is the order of time to the second. When the file manager
+itself is shown in Persian (its own translation catalogue is the Persian one) the labels and
+yes/no are Persian and the digits Persian (۱۴۰۴/۰۱/۰۱ ۰۹:۳۰:۱۵); otherwise English and Latin
 digits. Tuesday is written as Persian writes it, with a zero-width non-joiner between its words.
 
 Two settings, keys of the GSettings schema org.persian-fields (org.persian-fields.gschema.xml
@@ -41,9 +43,12 @@ Afghanistan gives the same months). They are read when the file manager starts a
 they change (gsettings set org.persian-fields month-names dari): the rows shown are asked again.
 Without the schema installed the defaults hold: the locale's digits and the Iranian names.
 
-A file the library cannot answer for (a location that is not a local file, a name that is not
-valid UTF-8 or holds a zero, a file that is gone) gets empty cells. Without the library the module
-logs one message and offers no columns.
+
+Names are bytes: a path is handed to the library as the bytes of the file's URI, whatever they
+are (a name in a Windows code page from an archive is a name like any other), and never decoded
+here. A file the library cannot answer for (a location that is not a local file, a name that
+holds a zero, a file that is gone) gets empty cells. Without the library the module logs one
+message and offers no columns.
 
 The columns are offered once per process, however many copies of this file the file manager
 finds (one from the package and one unpacked into ~/.local, say): see "One provider per process"
@@ -81,6 +86,8 @@ _NO_ANSWER = 2
 _BAD_ARGUMENT = -1
 _NAME_BYTES = 48
 _IRANIAN_MONTHS, _DARI_MONTHS = 0, 1
+_TWIN_LATER = -2
+ASK_TAKEN, ASK_TWIN = 1, 2
 
 
 class Stamp(ctypes.Structure):
@@ -103,7 +110,14 @@ class Taken(ctypes.Structure):
                 ("has_offset", ctypes.c_int32), ("offset_minutes", ctypes.c_int32), ("reserved", ctypes.c_uint32)]
 
 
+class Later(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_uint32), ("filled", ctypes.c_uint32), ("ticket", ctypes.c_uint64),
+                ("asked", ctypes.c_uint32), ("taken_result", ctypes.c_int32), ("twin", ctypes.c_int32),
+                ("reserved", ctypes.c_uint32), ("taken", Taken)]
+
+
 assert ctypes.sizeof(Stamp) == 16 and ctypes.sizeof(Row) == 160 and ctypes.sizeof(Taken) == 32
+assert ctypes.sizeof(Later) == 64
 
 
 class Column(typing.NamedTuple):
@@ -114,7 +128,7 @@ class Column(typing.NamedTuple):
     description: str
     fa_label: str
     fa_description: str
-    later: bool = False
+    later: bool = False  # the date taken; "JPG+RAW present" is later only where the folder decides
 
 
 # Every label names the calendar (or what it shows), so that none equals a file manager's own
@@ -146,6 +160,7 @@ COLUMNS = (
            later=True),
 )
 TAKEN_ATTRIBUTE = "persian_taken"
+RAW_ATTRIBUTE = "persian_raw"
 
 
 class ShownColumn(typing.NamedTuple):
@@ -158,17 +173,11 @@ class ShownColumn(typing.NamedTuple):
 _WORDS = {False: ("yes", "no"), True: ("بله", "خیر")}
 _PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 
-# The names of files whose date taken is read without asking what they hold: the photo formats
-# the reader knows, in any letter case. A file of another name is read when the file manager
-# takes it for an image (its MIME type); the reader itself goes by what the bytes are.
-PHOTO_EXTENSIONS = frozenset((b".jpg", b".jpeg", b".jpe", b".heic", b".heif", b".hif", b".cr2", b".cr3", b".nef",
-                              b".arw", b".dng", b".orf", b".rw2", b".raf", b".pef", b".tif", b".tiff"))
-
-
-def may_have_date_taken(path, mime_type=None):
-    """Whether the date taken of the file at `path` (bytes) is worth reading."""
-    dot = path.rfind(b".")
-    if dot > path.rfind(b"/") and path[dot:].lower() in PHOTO_EXTENSIONS:
+def may_have_date_taken(library, path, mime_type=None):
+    """Whether the date taken of the file at `path` (bytes) is worth reading: the library's one
+    list of photo names (the formats its reader knows), or a file the file manager takes for an
+    image (its MIME type), since the reader goes by what the bytes are."""
+    if library.PfDesktopMayHoldTaken(path, len(path)) == 1:
         return True
     return bool(mime_type) and mime_type.startswith("image/")
 
@@ -257,8 +266,11 @@ def load_library(candidates):
             continue
         try:
             library = ctypes.CDLL(path)
-            library.PfDesktopReadRow
-            library.PfDesktopReadTaken
+            for name in ("PfDesktopReadRow", "PfDesktopReadRowAtOnce", "PfDesktopReadTaken", "PfDesktopMayHoldTaken",
+                         "PfDesktopAskLater", "PfDesktopNextLater"):
+                getattr(library, name)
+            library.PfDesktopMayHoldTaken.argtypes = (ctypes.c_char_p, ctypes.c_uint64)
+            library.PfDesktopMayHoldTaken.restype = ctypes.c_int32
         except (OSError, AttributeError) as error:
             tried.append("%s (%s)" % (path, error))
             continue
@@ -283,6 +295,7 @@ class Texts:
         self.persian = persian
         self._dates = {}
         self._clocks = {}
+        self._seconds = tuple(self.digits(":%02d" % second) for second in range(62))
 
     def use_digits(self, persian):
         """Writes Persian digits from now on when `persian`, else Latin ones; the texts kept in
@@ -295,8 +308,8 @@ class Texts:
     def digits(self, text):
         return text.translate(_PERSIAN_DIGITS) if self.persian else text
 
-    def stamp(self, year, month, day, hour, minute):
-        """'YYYY/MM/DD HH:MM'."""
+    def stamp(self, year, month, day, hour, minute, second):
+        """'YYYY/MM/DD HH:MM:SS'."""
         date = (year, month, day)
         text = self._dates.get(date)
         if text is None:
@@ -309,7 +322,8 @@ class Texts:
             clock = self.digits("%02d:%02d" % (hour, minute))
             if len(self._clocks) < 1440:  # a day's minutes, unless the library gives more
                 self._clocks[(hour, minute)] = clock
-        return text + clock
+        seconds = self._seconds[second] if second < len(self._seconds) else self.digits(":%02d" % second)
+        return text + clock + seconds
 
     def offset(self, minutes):
         """' +HH:MM' of an offset from UTC."""
@@ -327,8 +341,8 @@ def path_of_uri(uri):
 
 
 class Columns:
-    """The cells of a row for one file after another, through one loaded library: one call
-    answers every column but the date taken (see TakenReader)."""
+    """The cells of a row for one file after another, through one loaded library: one call, one
+    lookup of the file, answers every column but the later ones (see TakenReader)."""
 
     def __init__(self, library, persian=False):
         self.persian = persian
@@ -337,11 +351,18 @@ class Columns:
                         for column in COLUMNS]
         self.attributes = tuple(column.attribute for column in self.columns)
         self.row_attributes = tuple(column.attribute for column in COLUMNS if not column.later)
-        self._read_row = _bound(library, "PfDesktopReadRow", Row)
+        self._read_row = _bound(library, "PfDesktopReadRowAtOnce", Row)
         self._row = Row()
         self._row.size = ctypes.sizeof(Row)
         self._texts = Texts(persian)
-        self._twin_words = {1: _WORDS[persian][0], 0: _WORDS[persian][1]}
+        self.twin_words = {1: _WORDS[persian][0], 0: _WORDS[persian][1]}
+        # Finished cells by the bytes of the record they were made from. A cache that cannot change
+        # an answer: the cells are made from the record alone and from the choices of digits and
+        # month names, the key is the whole record, and `choose` forgets every kept cell whenever
+        # the choices change, so a record seen before gives the very cells it would be made into
+        # now. Cleared whole when full.
+        self._finished = {}
+        self.twin_later = False  # the last row's "JPG+RAW present" is to be asked of the queue
         self._month_names = None  # the Dari names, when chosen (see choose)
         self.library = library
 
@@ -354,6 +375,7 @@ class Columns:
         """Writes the cells made from now on in the digits and month names of `choices`."""
         self._texts.use_digits(choices.persian_digits)
         self._month_names = month_names(self.library, _DARI_MONTHS) if choices.dari_months else None
+        self._finished.clear()  # cells made with the former choices
 
     def _month_cell(self, row):
         """The month of the row's last write: the row's own name (the Iranian one), or the name
@@ -373,7 +395,9 @@ class Columns:
 
     def cells(self, path):
         """The cells of the file at `path` (bytes, or text as os.fsencode takes it), by attribute,
-        all but the date taken."""
+        all but the date taken; "JPG+RAW present" empty and `twin_later` set when the folder must
+        tell it. The dictionary is shared: not to be changed."""
+        self.twin_later = False
         if isinstance(path, str):
             try:
                 path = os.fsencode(path)
@@ -382,6 +406,17 @@ class Columns:
         row = self._row
         if self._read_row(path, len(path), row) != _DONE:
             return self.empty_row()
+        self.twin_later = row.twin == _TWIN_LATER
+        key = bytes(row)
+        cells = self._finished.get(key)
+        if cells is None:
+            cells = self._cells_of(row)
+            if len(self._finished) >= 8192:
+                self._finished.clear()
+            self._finished[key] = cells
+        return cells
+
+    def _cells_of(self, row):
         stamp = self._stamp
         write = row.last_write
         names = write.known != 0
@@ -391,22 +426,24 @@ class Columns:
             "persian_access": stamp(row.last_access),
             "persian_month": self._month_cell(row) if names else "",
             "persian_weekday": row.weekday_name.decode("utf-8") if names else "",
-            "persian_raw": self._twin_words.get(row.twin, ""),
+            RAW_ATTRIBUTE: self.twin_words.get(row.twin, ""),
         }
 
     def _stamp(self, stamp):
         if stamp.known == 0:
             return ""
-        return self._texts.stamp(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute)
+        return self._texts.stamp(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second)
 
 
 class TakenReader:
-    """Dates taken, read by the library's own thread through its queue (PfDesktopOpenTakenQueue):
-    asked on the window's thread, and answered there when the queue's descriptor says an answer
-    waits; `watch(descriptor, answer)` puts the descriptor into the window's event loop
-    (GLib.unix_fd_add_full in the file managers). There is no Python thread: the file managers'
-    bindings keep Python's lock between their calls, so a Python thread would wait for the
-    window's next call into Python, which would wait for it."""
+    """The later cells (the date taken, and "JPG+RAW present" where the folder must tell it),
+    read by the library's own thread through its queue (PfDesktopOpenTakenQueue): asked on the
+    window's thread, and answered there when the queue's descriptor says an answer waits;
+    `watch(descriptor, answer)` puts the descriptor into the window's event loop
+    (GLib.unix_fd_add_full in the file managers). Asking, cancelling and answering never wait for
+    a disk, and a cancel costs one lookup here and one in the library however many wait. There is
+    no Python thread: the file managers' bindings keep Python's lock between their calls, so a
+    Python thread would wait for the window's next call into Python, which would wait for it."""
 
     def __init__(self, library, persian, watch=None, texts=None):
         self._read_taken = _bound(library, "PfDesktopReadTaken", Taken)
@@ -414,47 +451,49 @@ class TakenReader:
         self._open.argtypes, self._open.restype = (), ctypes.c_void_p
         queue_functions = {
             "PfDesktopTakenQueueDescriptor": (ctypes.c_void_p,),
-            "PfDesktopAskTaken": (ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_uint64),
+            "PfDesktopAskLater": (ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_uint32, ctypes.c_uint64),
             "PfDesktopCancelTaken": (ctypes.c_void_p, ctypes.c_uint64),
-            "PfDesktopNextTaken": (ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint64), ctypes.POINTER(Taken)),
+            "PfDesktopNextLater": (ctypes.c_void_p, ctypes.POINTER(Later)),
         }
         for name, argtypes in queue_functions.items():
             function = getattr(library, name)
             function.argtypes, function.restype = argtypes, ctypes.c_int32
         self._descriptor_of = library.PfDesktopTakenQueueDescriptor
-        self._ask, self._cancel = library.PfDesktopAskTaken, library.PfDesktopCancelTaken
-        self._next = library.PfDesktopNextTaken
+        self._ask, self._cancel = library.PfDesktopAskLater, library.PfDesktopCancelTaken
+        self._next = library.PfDesktopNextLater
         self._texts = Texts(persian) if texts is None else texts  # the Columns' texts, to follow its digits
-        self._queue = self._open()  # None when the system gives no thread: no dates taken
+        self._twin_words = {1: _WORDS[persian][0], 0: _WORDS[persian][1]}
+        self._queue = self._open()  # None when the system gives no thread: no later cells
         self.descriptor = self._descriptor_of(self._queue) if self._queue else -1
         self._waiting = {}  # ticket -> done
         self._last_ticket = 0
-        self._answer_record = Taken()
-        self._ticket = ctypes.c_uint64()
+        self._taken_record = Taken()
+        self._answer_record = Later()
         if self._queue and watch is not None:
             watch(self.descriptor, self.answer)
 
     def text(self, path):
         """The cell of the date taken of the file at `path` (bytes), read here and now."""
-        taken = self._answer_record
+        taken = self._taken_record
         taken.size = ctypes.sizeof(Taken)
         return self._text_of(taken) if self._read_taken(path, len(path), taken) == _DONE else ""
 
     def _text_of(self, taken):
-        text = self._texts.stamp(taken.year, taken.month, taken.day, taken.hour, taken.minute)
+        text = self._texts.stamp(taken.year, taken.month, taken.day, taken.hour, taken.minute, taken.second)
         if taken.has_offset:
             text += self._texts.offset(taken.offset_minutes)
         return text
 
-    def request(self, path, done):
-        """Asks for the date taken of `path` (bytes); `done(text)` is called on the window's thread
-        when it is read. The request's ticket, or None when nothing was asked (a path the library
-        refuses, or no queue): then `done` is never called."""
+    def request(self, path, done, what=ASK_TAKEN):
+        """Asks for the later cells `what` (ASK_TAKEN, ASK_TWIN, or both) of `path` (bytes);
+        `done(cells)` is called on the window's thread when they are read, with the text of each
+        cell asked by its attribute. The request's ticket, or None when nothing was asked (a path
+        the library refuses, memory refused, or no queue): then `done` is never called."""
         if not self._queue:
             return None
         self._last_ticket += 1
         ticket = self._last_ticket
-        if self._ask(self._queue, path, len(path), ticket) != _DONE:
+        if self._ask(self._queue, path, len(path), what, ticket) != _DONE:
             return None
         self._waiting[ticket] = done
         return ticket
@@ -466,15 +505,19 @@ class TakenReader:
 
     def answer(self, *unused):
         """Hands every answer that waits to its request's `done`; True, so that the watch stays."""
-        taken, ticket = self._answer_record, self._ticket
-        taken.size = ctypes.sizeof(Taken)
-        while True:
-            result = self._next(self._queue, ctypes.byref(ticket), taken)
-            if result in (_NO_ANSWER, _BAD_ARGUMENT):
-                return True
-            done = self._waiting.pop(ticket.value, None)
-            if done is not None:
-                done(self._text_of(taken) if result == _DONE else "")
+        later = self._answer_record
+        later.size = ctypes.sizeof(Later)
+        while self._next(self._queue, later) == _DONE:
+            done = self._waiting.pop(later.ticket, None)
+            if done is None:
+                continue
+            cells = {}
+            if later.asked & ASK_TAKEN:
+                cells[TAKEN_ATTRIBUTE] = self._text_of(later.taken) if later.taken_result == _DONE else ""
+            if later.asked & ASK_TWIN:
+                cells[RAW_ATTRIBUTE] = self._twin_words.get(later.twin, "")
+            done(cells)
+        return True
 
 
 # The settings: the digits and the month names the user chose (see the module's comment).
@@ -642,12 +685,13 @@ if Host is not None:
         _serving = None  # a weak reference to the provider that offers the columns
         _made = 0  # providers made from this class
         _asked = {}  # URI -> the providers asked for that file in the round under way
+        _twin_later = {}  # URI -> whether the first provider left "JPG+RAW present" to the last
 
         def __init__(self):
             super().__init__()
             self._column_objects = None
             self._reader = None
-            self._pending = {}  # ticket -> handle, of the requests not yet complete
+            self._pending = {}  # handle -> ticket, of the requests not yet complete
             cls = type(self)
             cls._made += 1
             serving = cls._serving() if cls._serving is not None else None
@@ -670,6 +714,7 @@ if Host is not None:
             if asked is None or provider in asked:
                 if len(cls._asked) >= 4096:  # rounds the file manager gave up: forgotten
                     cls._asked.clear()
+                    cls._twin_later.clear()
                 asked = cls._asked[uri] = set()
             asked.add(provider)
             first, last = len(asked) == 1, len(asked) >= cls._made
@@ -733,8 +778,9 @@ if Host is not None:
             return list(self._column_objects)
 
         def update_file_info_full(self, provider, handle, closure, file):
-            """Sets the row's cells at once; the date taken of a photo is read by the library's
-            thread and set when read, and the request completes then."""
+            """Sets the row's cells at once, from the file's one lookup; the later cells (the date
+            taken of a photo, "JPG+RAW present" where the folder must tell it) are read by the
+            library's thread and set when read, and the request completes then."""
             columns = _shared[0] if _shared else None
             if columns is None:
                 return COMPLETE
@@ -742,9 +788,13 @@ if Host is not None:
                 uri = file.get_uri()
                 path = path_of_uri(uri)
                 first, last = self._turn(self, uri)
+                twin_later = False
                 if first:
-                    for attribute, cell in (columns.empty_row() if path is None else columns.cells(path)).items():
-                        file.add_string_attribute(attribute, cell)
+                    twin_later = self._set_row(columns, file, path)
+                    if not last:
+                        type(self)._twin_later[uri] = twin_later
+                elif last:
+                    twin_later = type(self)._twin_later.pop(uri, False)
                     if path is not None:
                         self._remember_shown(uri)
             except Exception:  # never into the file manager's log: an empty row instead
@@ -753,32 +803,50 @@ if Host is not None:
                 return COMPLETE
             if not last:
                 return COMPLETE
+            return self._ask_later(columns, provider, handle, closure, file, path, twin_later)
+
+        @staticmethod
+        def _set_row(columns, file, path):
+            """Sets the row's cells; whether "JPG+RAW present" is left to the queue."""
+            cells = columns.empty_row() if path is None else columns.cells(path)
+            for attribute, cell in cells.items():
+                file.add_string_attribute(attribute, cell)
+            return path is not None and columns.twin_later
+
+        def _ask_later(self, columns, provider, handle, closure, file, path, twin_later):
+            """Asks the library's thread for the later cells of `path`: IN_PROGRESS, or COMPLETE
+            with the cells set empty when there is nothing to ask."""
             add = file.add_string_attribute
-            later = False
+            what = ASK_TWIN if twin_later else 0
             if path is not None:
                 try:
-                    later = may_have_date_taken(path, file.get_mime_type())
+                    mime_type = file.get_mime_type()
                 except Exception:
-                    later = may_have_date_taken(path)
+                    mime_type = None
+                if may_have_date_taken(columns.library, path, mime_type):
+                    what |= ASK_TAKEN
             ticket = None
-            if later:
+            if what:
 
-                def done(text):
-                    self._pending.pop(ticket, None)
-                    add(TAKEN_ATTRIBUTE, text)
+                def done(cells):
+                    self._pending.pop(handle, None)
+                    cells.setdefault(TAKEN_ATTRIBUTE, "")
+                    for attribute, text in cells.items():
+                        add(attribute, text)
                     complete(provider, handle, closure)
 
-                ticket = self._taken_reader(columns).request(path, done)
+                ticket = self._taken_reader(columns).request(path, done, what)
             if ticket is None:
                 add(TAKEN_ATTRIBUTE, "")
+                if twin_later:
+                    add(RAW_ATTRIBUTE, "")
                 return COMPLETE
-            self._pending[ticket] = handle
+            self._pending[handle] = ticket
             return IN_PROGRESS
 
         def cancel_update(self, provider, handle):
-            """The file manager no longer waits for `handle`: its date is not read, or not set,
-            and it is never completed."""
-            for ticket, pending in list(self._pending.items()):
-                if pending is handle or pending == handle:
-                    del self._pending[ticket]
-                    self._reader.cancel(ticket)
+            """The file manager no longer waits for `handle`: its later cells are not read, or
+            not set, and it is never completed. One lookup, however many requests wait."""
+            ticket = self._pending.pop(handle, None)
+            if ticket is not None:
+                self._reader.cancel(ticket)

@@ -1,4 +1,4 @@
-// The desktop library's two exports: the checks every call makes in one order (pointers, record
+// The desktop library's exports: the checks every call makes in one order (pointers, record
 // size, path), then one answer written into the caller's record, no byte past its `size`.
 #include <cstring>
 
@@ -6,6 +6,7 @@
 #include "desktop/taken_queue.h"
 #include "desktop/twin_answer.h"
 #include "desktop/utf8_path.h"
+#include "taken/photo_formats.h"
 #include "persianfields_desktop.h"
 
 namespace {
@@ -27,6 +28,21 @@ bool Usable(const Record* record) {
   return record != nullptr && record->size >= sizeof(Record);
 }
 
+int32_t ReadRow(const char* path, uint64_t path_bytes, bool at_once, PfDesktopRow* row) {
+  if (path == nullptr || !Usable(row)) return PfDesktopBadArgument;
+  pf::desktop::WidePath wide;
+  if (!pf::desktop::DecodePath(path, path_bytes, &wide)) return PfDesktopBadPath;
+  PfDesktopRow answer{};
+  if (!pf::desktop::ReadRowOf(wide.units, wide.length, at_once, &answer)) return PfDesktopNoFile;
+  Deliver(row, answer);
+  return PfDesktopDone;
+}
+
+// A path the queue may keep: what DecodePath refuses without decoding (the worker decodes).
+bool Keepable(const char* path, uint64_t bytes) {
+  return bytes != 0 && bytes <= pf::desktop::kMaxPathBytes && std::memchr(path, 0, bytes) == nullptr;
+}
+
 // Unloaded (or the process ends): what field 25 keeps goes back.
 __attribute__((destructor)) void ReleaseOnUnload() { pf::desktop::ForgetTwinListings(); }
 
@@ -35,13 +51,16 @@ __attribute__((destructor)) void ReleaseOnUnload() { pf::desktop::ForgetTwinList
 extern "C" {
 
 PF_DESKTOP_EXPORT int32_t PfDesktopReadRow(const char* path, uint64_t path_bytes, PfDesktopRow* row) {
-  if (path == nullptr || !Usable(row)) return PfDesktopBadArgument;
-  pf::desktop::WidePath wide;
-  if (!pf::desktop::DecodePath(path, path_bytes, &wide)) return PfDesktopBadPath;
-  PfDesktopRow answer{};
-  if (!pf::desktop::ReadRowOf(wide.units, wide.length, &answer)) return PfDesktopNoFile;
-  Deliver(row, answer);
-  return PfDesktopDone;
+  return ReadRow(path, path_bytes, false, row);
+}
+
+PF_DESKTOP_EXPORT int32_t PfDesktopReadRowAtOnce(const char* path, uint64_t path_bytes, PfDesktopRow* row) {
+  return ReadRow(path, path_bytes, true, row);
+}
+
+PF_DESKTOP_EXPORT int32_t PfDesktopMayHoldTaken(const char* name, uint64_t name_bytes) {
+  if (name == nullptr || name_bytes > pf::desktop::kMaxPathBytes) return 0;
+  return pf::taken::IsPhotoName(name, static_cast<size_t>(name_bytes)) ? 1 : 0;
 }
 
 PF_DESKTOP_EXPORT int32_t PfDesktopReadTaken(const char* path, uint64_t path_bytes, PfDesktopTaken* taken) {
@@ -65,16 +84,20 @@ PF_DESKTOP_EXPORT PfDesktopTakenQueue* PfDesktopOpenTakenQueue(void) {
 }
 
 PF_DESKTOP_EXPORT int32_t PfDesktopTakenQueueDescriptor(const PfDesktopTakenQueue* queue) {
-  return queue == nullptr ? -1 : pf::platform::SignalDescriptor(queue->signal);
+  return queue == nullptr ? -1 : pf::platform::SignalDescriptor(queue->signal.get());
+}
+
+PF_DESKTOP_EXPORT int32_t PfDesktopAskLater(PfDesktopTakenQueue* queue, const char* path, uint64_t path_bytes,
+                                            uint32_t what, uint64_t ticket) {
+  constexpr uint32_t kAll = PF_DESKTOP_ASK_TAKEN | PF_DESKTOP_ASK_TWIN;
+  if (queue == nullptr || path == nullptr || what == 0 || (what & ~kAll) != 0) return PfDesktopBadArgument;
+  if (!Keepable(path, path_bytes)) return PfDesktopBadPath;
+  return pf::desktop::AskLater(queue, path, static_cast<size_t>(path_bytes), what, ticket);
 }
 
 PF_DESKTOP_EXPORT int32_t PfDesktopAskTaken(PfDesktopTakenQueue* queue, const char* path, uint64_t path_bytes,
                                             uint64_t ticket) {
-  if (queue == nullptr || path == nullptr) return PfDesktopBadArgument;
-  pf::desktop::WidePath wide;
-  if (!pf::desktop::DecodePath(path, path_bytes, &wide)) return PfDesktopBadPath;
-  pf::desktop::AskTaken(queue, std::u16string(wide.units, wide.length), ticket);
-  return PfDesktopDone;
+  return PfDesktopAskLater(queue, path, path_bytes, PF_DESKTOP_ASK_TAKEN, ticket);
 }
 
 PF_DESKTOP_EXPORT int32_t PfDesktopCancelTaken(PfDesktopTakenQueue* queue, uint64_t ticket) {
@@ -83,13 +106,21 @@ PF_DESKTOP_EXPORT int32_t PfDesktopCancelTaken(PfDesktopTakenQueue* queue, uint6
   return PfDesktopDone;
 }
 
+PF_DESKTOP_EXPORT int32_t PfDesktopNextLater(PfDesktopTakenQueue* queue, PfDesktopLater* later) {
+  if (queue == nullptr || !Usable(later)) return PfDesktopBadArgument;
+  PfDesktopLater answer;
+  if (!pf::desktop::NextAnswer(queue, &answer)) return PfDesktopNoAnswer;
+  Deliver(later, answer);
+  return PfDesktopDone;
+}
+
 PF_DESKTOP_EXPORT int32_t PfDesktopNextTaken(PfDesktopTakenQueue* queue, uint64_t* ticket, PfDesktopTaken* taken) {
   if (queue == nullptr || ticket == nullptr || !Usable(taken)) return PfDesktopBadArgument;
-  PfDesktopTakenQueue::Answer answer;
+  PfDesktopLater answer;
   if (!pf::desktop::NextAnswer(queue, &answer)) return PfDesktopNoAnswer;
   *ticket = answer.ticket;
-  if (answer.result == PfDesktopDone) Deliver(taken, answer.taken);
-  return answer.result;
+  if (answer.taken_result == PfDesktopDone) Deliver(taken, answer.taken);
+  return answer.taken_result;
 }
 
 PF_DESKTOP_EXPORT void PfDesktopCloseTakenQueue(PfDesktopTakenQueue* queue) {

@@ -33,13 +33,13 @@ PfDesktopStamp StampOf(FileStamp utc) {
 
 }  // namespace
 
-bool ReadRowOf(const char16_t* path, size_t length, PfDesktopRow* row) {
+bool ReadRowOf(const char16_t* path, size_t length, bool at_once, PfDesktopRow* row) {
   EntryInfo entry;
   if (!platform::FindEntry(path, &entry)) return false;
   row->last_write = StampOf(entry.last_write);
   row->creation = StampOf(entry.creation);
   row->last_access = StampOf(entry.last_access);
-  row->twin = TwinOf(path, length);
+  row->twin = !at_once ? TwinOf(path, length) : TwinAsked(path, length) ? PF_DESKTOP_TWIN_LATER : -1;
   row->reserved = 0;
   std::memset(row->month_name, 0, sizeof row->month_name);
   std::memset(row->weekday_name, 0, sizeof row->weekday_name);

@@ -8,8 +8,9 @@
 namespace pf::desktop {
 
 // Fills every member of `row` but `size` and `filled` for the entry at `path` (`length` units),
-// from one lookup. False when nothing is found there.
-bool ReadRowOf(const char16_t* path, size_t length, PfDesktopRow* row);
+// from one lookup. With `at_once`, nothing but that lookup: the twin is -1 or
+// PF_DESKTOP_TWIN_LATER by the name alone. False when nothing is found there.
+bool ReadRowOf(const char16_t* path, size_t length, bool at_once, PfDesktopRow* row);
 
 // Fills the date members of `taken` for the file at `path`. Returns PfDesktopDone,
 // PfDesktopNoValue, PfDesktopNoFile or PfDesktopReadFailed; only PfDesktopDone writes.

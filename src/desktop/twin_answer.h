@@ -11,6 +11,10 @@ namespace pf::desktop {
 // the caller has found, as field 25 expects.
 int32_t TwinOf(const char16_t* path, size_t length);
 
+// Whether TwinOf may answer anything but -1 for `path`, by its name alone (nothing is looked
+// up): whether it is a JPEG or raw name.
+bool TwinAsked(const char16_t* path, size_t length);
+
 // Gives back the kept folder listings behind TwinOf and their watches (the library is
 // unloaded), so that a process that loads the library again and again does not run out of them.
 void ForgetTwinListings();

@@ -1,6 +1,6 @@
-// UTF-8 and UTF-16 for the desktop library's paths and names, through the one codec
-// (bytes/utf8.h): strict decoding (a path that is not UTF-8 names nothing here, rather than
-// another file), and bounded encoding of constant names.
+// UTF-8 and UTF-16 for the desktop library's paths and names: decoding that keeps every byte (a
+// byte of a name that is not UTF-8 stands as U+DC80..U+DCFF, which the platform gives back as that
+// byte, so the path names the same file), and bounded encoding of constant names.
 #include "desktop/utf8_path.h"
 
 #include <cstring>
@@ -11,7 +11,9 @@ namespace pf::desktop {
 
 bool DecodePath(const char* bytes, uint64_t count, WidePath* out) {
   if (count == 0 || count > kMaxPathBytes || std::memchr(bytes, 0, count) != nullptr) return false;
-  return bytes::Utf8ToUtf16(bytes, count, out->units, kMaxPathBytes + 1, &out->length);
+  // A byte of a name that is not UTF-8 stands as U+DC80..U+DCFF, which the platform gives back as
+  // that byte, so the path names the same file.
+  return bytes::NameToUtf16(bytes, count, out->units, kMaxPathBytes + 1, &out->length);
 }
 
 void EncodeName(const char16_t* text, char* out, size_t capacity) {

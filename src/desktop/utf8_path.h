@@ -15,9 +15,10 @@ struct WidePath {
   size_t length;  // units before the terminator
 };
 
-// Decodes `bytes` (`count` of them, no terminator needed) into `out`, terminated. False when they
-// are not UTF-8 (overlong forms, surrogates and code points past U+10FFFF included), hold a zero
-// byte, are empty or longer than kMaxPathBytes; `out` is then undefined.
+// Decodes `bytes` (`count` of them, no terminator needed) into `out`, terminated: UTF-8 sequences
+// as their characters, every other byte (overlong forms, surrogates and code points past U+10FFFF
+// included) as U+DC00 + the byte, which the platform writes back as the byte. False when they hold
+// a zero byte, are empty or are longer than kMaxPathBytes; `out` is then undefined.
 bool DecodePath(const char* bytes, uint64_t count, WidePath* out);
 
 // Encodes the terminated `text` as UTF-8 into `out` (`capacity` bytes), terminated, cut before a

@@ -18,11 +18,14 @@ int main(void) {
   if (offsetof(PfDesktopTaken, year) != 8 || offsetof(PfDesktopTaken, has_offset) != 20 ||
       offsetof(PfDesktopTaken, offset_minutes) != 24)
     return 1;
+  if (offsetof(PfDesktopLater, ticket) != 8 || offsetof(PfDesktopLater, taken_result) != 20 ||
+      offsetof(PfDesktopLater, twin) != 24 || offsetof(PfDesktopLater, taken) != 32)
+    return 1;
   memset(&row, 0, sizeof row);
   row.size = sizeof row;
   taken.size = sizeof taken;
   if (PfDesktopReadRow(NULL, 4, &row) != PfDesktopBadArgument) return 1;
-  if (PfDesktopReadRow("/\xff", 2, &row) != PfDesktopBadPath) return 1;
+  if (PfDesktopReadRow("/a\0b", 4, &row) != PfDesktopBadPath) return 1;
   if (PfDesktopReadTaken("/", 1, NULL) != PfDesktopBadArgument) return 1;
   if (PfDesktopReadRow("/", 1, &row) != PfDesktopDone || row.filled != sizeof row) return 1;
   /* Hamal, the first Dari month, in UTF-8. */

@@ -170,6 +170,47 @@ TEST(RowTest, TwinAsThePluginsField25) {
   EXPECT_EQ(row.twin, 1);
 }
 
+// The row at once: the lookup's columns as PfDesktopReadRow gives them, the twin left to the queue
+// for a JPEG or raw name and -1 for any other.
+TEST(RowTest, AtOnceLeavesTheTwinToTheQueue) {
+  TempDir dir;
+  for (const char* name : {"IMG_1.JPG", "IMG_1.cr2", "a.txt", "b.nef"}) test::WriteFile(dir.Join(name), "x");
+  const struct {
+    const char* name;
+    int32_t twin;
+  } kCases[] = {{"IMG_1.JPG", PF_DESKTOP_TWIN_LATER}, {"IMG_1.cr2", PF_DESKTOP_TWIN_LATER}, {"a.txt", -1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Join(c.name);
+    PfDesktopRow now{}, full{};
+    now.size = full.size = sizeof(PfDesktopRow);
+    ASSERT_EQ(PfDesktopReadRowAtOnce(path.data(), path.size(), &now), PfDesktopDone);
+    ASSERT_EQ(PfDesktopReadRow(path.data(), path.size(), &full), PfDesktopDone);
+    EXPECT_EQ(now.twin, c.twin);
+    now.twin = full.twin;
+    EXPECT_EQ(std::memcmp(&now, &full, sizeof now), 0);
+  }
+  const std::string gone = dir.Join("gone.jpg");
+  PfDesktopRow row{};
+  row.size = sizeof row;
+  EXPECT_EQ(PfDesktopReadRowAtOnce(gone.data(), gone.size(), &row), PfDesktopNoFile);
+}
+
+// The one list of names that may hold a date taken: the reader's formats, any letter case.
+TEST(RowTest, MayHoldTakenByName) {
+  const struct {
+    std::string name;
+    int32_t may;
+  } kCases[] = {{"IMG.JPG", 1}, {"/a/b.jpeg", 1}, {"x.HeIc", 1}, {"x.avif", 1}, {"x.CR3", 1}, {"x.dng", 1},
+                {"x.tiff", 1},  {"notes.txt", 0}, {"jpg", 0},     {".jpg.d/x", 0}, {"x.jpgx", 0}, {"", 0},
+                {"\xE9\xF3\xD1.jpg", 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PfDesktopMayHoldTaken(c.name.data(), c.name.size()), c.may);
+  }
+  EXPECT_EQ(PfDesktopMayHoldTaken(nullptr, 3), 0);
+}
+
 TEST(RowTest, FolderAndPersianName) {
   TempDir dir;
   const std::string folder = dir.Join("عکس‌ها");
@@ -192,11 +233,13 @@ const BadPathCase kBadPathCases[] = {
     {"Missing", "gone.jpg", false, PfDesktopNoFile},
     {"Empty", "", true, PfDesktopBadPath},
     {"ZeroInside", std::string("a.jpg\0b", 7), false, PfDesktopBadPath},
-    {"LoneContinuationByte", "a\x80.jpg", false, PfDesktopBadPath},
-    {"OverlongSlash", "a\xC0\xAF.jpg", false, PfDesktopBadPath},
-    {"Surrogate", "a\xED\xA0\x80.jpg", false, PfDesktopBadPath},
-    {"PastU10FFFF", "a\xF4\x90\x80\x80.jpg", false, PfDesktopBadPath},
-    {"CutSequence", "a.jpg\xE2\x80", false, PfDesktopBadPath},
+    // Names that are not UTF-8 are names like any other: these name nothing here (and an overlong
+    // slash is no separator: "a" is a file, not a folder).
+    {"LoneContinuationByte", "a\x80.jpg", false, PfDesktopNoFile},
+    {"OverlongSlash", "a\xC0\xAF.jpg", false, PfDesktopNoFile},
+    {"Surrogate", "a\xED\xA0\x80.jpg", false, PfDesktopNoFile},
+    {"PastU10FFFF", "a\xF4\x90\x80\x80.jpg", false, PfDesktopNoFile},
+    {"CutSequence", "a.jpg\xE2\x80", false, PfDesktopNoFile},
     {"LongerThanAPath", std::string(5000, 'a'), false, PfDesktopBadPath},
 };
 
@@ -374,8 +417,8 @@ TEST(TakenQueueTest, AnswersInOrderWithTheirTickets) {
   ASSERT_NE(queue, nullptr);
   EXPECT_EQ(PfDesktopAskTaken(queue, photo.data(), photo.size(), 7), PfDesktopDone);
   EXPECT_EQ(PfDesktopAskTaken(queue, text.data(), text.size(), 8), PfDesktopDone);
-  EXPECT_EQ(PfDesktopAskTaken(queue, "/\xff", 2, 9), PfDesktopBadPath);  // refused at once, never answered
-  const std::string gone = dir.Join("gone.jpg");
+  EXPECT_EQ(PfDesktopAskTaken(queue, "", 0, 9), PfDesktopBadPath);  // refused at once, never answered
+  const std::string gone = dir.Join("gone\xff.jpg");
   EXPECT_EQ(PfDesktopAskTaken(queue, gone.data(), gone.size(), 10), PfDesktopDone);
   const std::vector<QueueAnswer> got = Answers(queue, 3);
   ASSERT_EQ(got.size(), 3u);
@@ -391,6 +434,61 @@ TEST(TakenQueueTest, AnswersInOrderWithTheirTickets) {
   uint64_t ticket = 0;
   EXPECT_EQ(PfDesktopNextTaken(queue, &ticket, &taken), PfDesktopNoAnswer);
   PfDesktopCloseTakenQueue(queue);
+}
+
+// Both later cells of one ask in one answer, the twin as PfDesktopReadRow gives it.
+TEST(TakenQueueTest, LaterCellsOfARow) {
+  TempDir dir;
+  const std::string photo = dir.Join("IMG_1.JPG"), lone = dir.Join("IMG_2.JPG"), text = dir.Join("a.txt");
+  test::WriteFile(photo, JpegTakenAt("2021:07:01 10:00:05"));
+  test::WriteFile(dir.Join("IMG_1.CR2"), "x");
+  test::WriteFile(lone, "x");
+  test::WriteFile(text, "x");
+  PfDesktopTakenQueue* queue = PfDesktopOpenTakenQueue();
+  ASSERT_NE(queue, nullptr);
+  const uint32_t both = PF_DESKTOP_ASK_TAKEN | PF_DESKTOP_ASK_TWIN;
+  ASSERT_EQ(PfDesktopAskLater(queue, photo.data(), photo.size(), both, 1), PfDesktopDone);
+  ASSERT_EQ(PfDesktopAskLater(queue, lone.data(), lone.size(), PF_DESKTOP_ASK_TWIN, 2), PfDesktopDone);
+  ASSERT_EQ(PfDesktopAskLater(queue, text.data(), text.size(), both, 3), PfDesktopDone);
+  std::vector<PfDesktopLater> got;
+  while (got.size() < 3 && WaitForAnswers(queue)) {
+    PfDesktopLater later{};
+    later.size = sizeof later;
+    while (PfDesktopNextLater(queue, &later) == PfDesktopDone) got.push_back(later);
+  }
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ((std::array<uint64_t, 3>{got[0].ticket, got[1].ticket, got[2].ticket}), (std::array<uint64_t, 3>{1, 2, 3}));
+  EXPECT_EQ((std::array<uint32_t, 3>{got[0].asked, got[1].asked, got[2].asked}),
+            (std::array<uint32_t, 3>{both, PF_DESKTOP_ASK_TWIN, both}));
+  EXPECT_EQ((std::array<int32_t, 3>{got[0].taken_result, got[1].taken_result, got[2].taken_result}),
+            (std::array<int32_t, 3>{PfDesktopDone, PfDesktopNoValue, PfDesktopNoValue}));
+  EXPECT_EQ((std::array<int32_t, 3>{got[0].twin, got[1].twin, got[2].twin}), (std::array<int32_t, 3>{1, 0, -1}));
+  EXPECT_EQ(got[0].taken.second, 5);
+  EXPECT_EQ(got[0].filled, sizeof(PfDesktopLater));
+  PfDesktopCloseTakenQueue(queue);
+}
+
+// Names are bytes: a name in a Windows code page beside one in UTF-8, both photos, both answered
+// by every call.
+TEST(BytesNameTest, ANameThatIsNotUtf8IsAnsweredLikeAnyOther) {
+  TempDir dir;
+  const std::string cp1256 = dir.Join("\xE9\xF3\xD1.jpg"), utf8 = dir.Join("عکس.jpg");
+  test::WriteFile(cp1256, JpegTakenAt("2021:07:01 10:00:05"));
+  test::WriteFile(utf8, JpegTakenAt("2021:07:01 10:00:06"));
+  test::WriteFile(dir.Join("\xE9\xF3\xD1.CR2"), "x");
+  int second = 5;
+  for (const std::string& path : {cp1256, utf8}) {
+    SCOPED_TRACE(path);
+    PfDesktopRow row{};
+    row.size = sizeof row;
+    ASSERT_EQ(PfDesktopReadRow(path.data(), path.size(), &row), PfDesktopDone);
+    EXPECT_EQ(row.last_write.known, 1);
+    if (path == utf8) EXPECT_EQ(row.twin, 0);  // the pair of a name that is not UTF-8: the folder listing's codec, not here
+    PfDesktopTaken taken{};
+    taken.size = sizeof taken;
+    ASSERT_EQ(PfDesktopReadTaken(path.data(), path.size(), &taken), PfDesktopDone);
+    EXPECT_EQ(taken.second, second++);
+  }
 }
 
 // Closed with asks waiting and answers untaken: returns, and frees everything (the sanitizers
@@ -415,6 +513,13 @@ TEST(TakenQueueTest, BadArguments) {
   EXPECT_EQ(PfDesktopAskTaken(queue, nullptr, 2, 1), PfDesktopBadArgument);
   EXPECT_EQ(PfDesktopAskTaken(queue, std::string("/a\0b", 4).data(), 4, 1), PfDesktopBadPath);
   EXPECT_EQ(PfDesktopCancelTaken(nullptr, 1), PfDesktopBadArgument);
+  for (const uint32_t what : {0u, 4u, PF_DESKTOP_ASK_TAKEN | 8u})
+    EXPECT_EQ(PfDesktopAskLater(queue, "/a", 2, what, 1), PfDesktopBadArgument);
+  auto later = Filled<PfDesktopLater>(0x3D, sizeof(PfDesktopLater) - 1);
+  const auto later_before = later;
+  EXPECT_EQ(PfDesktopNextLater(queue, &later.record), PfDesktopBadArgument);
+  EXPECT_EQ(std::memcmp(&later, &later_before, sizeof later), 0);
+  EXPECT_EQ(PfDesktopNextLater(nullptr, &later.record), PfDesktopBadArgument);
   uint64_t ticket = 0;
   auto small = Filled<PfDesktopTaken>(0x3C, sizeof(PfDesktopTaken) - 1);
   const auto before = small;

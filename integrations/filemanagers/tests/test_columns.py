@@ -5,7 +5,7 @@ provider as each file manager's binding loads it.
       /usr/bin/python3 -m unittest discover -s integrations/filemanagers/tests -p 'test_columns.py'
 
 The files' stamps are set in Tehran time (TZ is set before anything converts a time), where
-09:30 on 21 March 2025 is 1404/01/01 09:30. The console host and the plug-in library beside the
+09:30:15 on 21 March 2025 is 1404/01/01 09:30:15. The console host and the plug-in library beside the
 desktop library give the creation stamp, which cannot be set.
 """
 
@@ -131,9 +131,9 @@ class ColumnsTest(unittest.TestCase):
     def test_write_and_access_stamps(self):
         # Across Nowruz, at the last minute of a year, and on the 31st of the sixth month.
         cases = [
-            ("nowruz.txt", "1404/01/01 09:30", "1404/01/01 09:30"),
-            ("eve.txt", "1403/12/30 23:59", "1403/12/30 23:59"),
-            ("IMG_1001.JPG", "1405/06/31 17:45", "1403/10/01 08:05"),
+            ("nowruz.txt", "1404/01/01 09:30:15", "1404/01/01 09:30:15"),
+            ("eve.txt", "1403/12/30 23:59:00", "1403/12/30 23:59:59"),
+            ("IMG_1001.JPG", "1405/06/31 17:45:00", "1403/10/01 08:05:00"),
         ]
         for name, write, access in cases:
             with self.subTest(name):
@@ -155,9 +155,9 @@ class ColumnsTest(unittest.TestCase):
 
     def test_persian_digits(self):
         row = self.row(self.persian, "nowruz.txt")
-        self.assertEqual(row["persian_write"], "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰")
-        self.assertEqual(row["persian_access"], "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰")
-        self.assertRegex(row["persian_creation"], "^[۰-۹]{4}/[۰-۹]{2}/[۰-۹]{2} [۰-۹]{2}:[۰-۹]{2}$")
+        self.assertEqual(row["persian_write"], "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰:۱۵")
+        self.assertEqual(row["persian_access"], "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰:۱۵")
+        self.assertRegex(row["persian_creation"], "^[۰-۹]{4}/[۰-۹]{2}/[۰-۹]{2} [۰-۹]{2}:[۰-۹]{2}:[۰-۹]{2}$")
 
     def test_text_order_is_the_order_of_time(self):
         # Zero padding: 1403/12/30 before 1404/01/01 before 1405/06/31, in either digits.
@@ -167,14 +167,20 @@ class ColumnsTest(unittest.TestCase):
 
     def test_creation_as_the_plugin_gives_it(self):
         # The creation stamp cannot be set: the cell must be what the plug-in library answers, as
-        # the console host shows it, with the time cut to minutes.
+        # the console host shows it, to the second.
         for name in self.files:
             with self.subTest(name):
                 [[_, date, time_of_day]] = pfhost("show", "--tsv", "-f", "creationdate", "-f", "creationtime",
                                                   self.path(name))
-                self.assertEqual(self.row(self.columns, name)["persian_creation"], date + " " + time_of_day[:5])
+                self.assertEqual(self.row(self.columns, name)["persian_creation"], date + " " + time_of_day[:8])
 
     def test_raw_companion(self):
+        # At once the row leaves a JPEG's or raw file's answer to the queue; the queue's answer
+        # is the library's whole row's.
+        self.assertEqual(self.row(self.columns, "IMG_1001.JPG")["persian_raw"], "")
+        self.assertTrue(self.columns.twin_later)
+        self.assertEqual(self.row(self.columns, "nowruz.txt")["persian_raw"], "")
+        self.assertFalse(self.columns.twin_later)
         cases = [
             ("IMG_1001.JPG", "yes", "بله"),  # the twin's raw file is there
             ("IMG_1001.CR2", "yes", "بله"),  # and the reverse
@@ -184,13 +190,26 @@ class ColumnsTest(unittest.TestCase):
         ]
         for name, english, persian in cases:
             with self.subTest(name):
-                self.assertEqual(self.row(self.columns, name)["persian_raw"], english)
-                self.assertEqual(self.row(self.persian, name)["persian_raw"], persian)
+                self.assertEqual(self.twin(False, name), english)
+                self.assertEqual(self.twin(True, name), persian)
+
+    def twin(self, persian, name):
+        """The "JPG+RAW present" cell as the file manager ends up with it."""
+        cells = dict(self.row(self.persian if persian else self.columns, name))
+        if (self.persian if persian else self.columns).twin_later:
+            reader = persian_fields.TakenReader(self.columns.library, persian)
+            got = []
+            reader.request(os.fsencode(self.path(name)), got.append, persian_fields.ASK_TWIN)
+            while not got:
+                select.select([reader.descriptor], [], [], 30)
+                reader.answer()
+            cells.update(got[0])
+        return cells["persian_raw"]
 
     def test_uri_of_a_local_file(self):
         uri = "file://" + quote(self.path("nowruz.txt"))
         self.assertEqual(self.columns.cells_for_uri(uri), self.columns.cells(self.path("nowruz.txt")))
-        self.assertEqual(self.columns.cells_for_uri(uri)["persian_write"], "1404/01/01 09:30")
+        self.assertEqual(self.columns.cells_for_uri(uri)["persian_write"], "1404/01/01 09:30:15")
 
     def test_empty_cells_for_what_the_library_cannot_answer(self):
         empty = dict.fromkeys(ROW_NAMES, "")
@@ -209,16 +228,26 @@ class ColumnsTest(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(cells, empty)
 
-    def test_a_name_that_is_not_utf8_even_when_it_exists(self):
-        # The library takes UTF-8 paths: a file whose name is no UTF-8 cannot be named to it.
-        path = os.fsencode(self.folder) + b"/latin1-\xe9.txt"
+    def test_a_name_that_is_not_utf8_is_a_name_like_any_other(self):
+        # Names are bytes: a name in a Windows code page gets the row that the same file under a
+        # UTF-8 name gets.
+        path = os.fsencode(self.folder) + b"/\xe9\xf3\xd1.txt"
         with open(path, "wb"):
             pass
+        os.utime(path, (stamp("2025-03-21 09:30:15"), stamp("2025-03-21 09:30:15")))  # nowruz.txt's
         try:
-            uri = "file://" + quote(os.fsencode(self.folder)) + "/latin1-%E9.txt"
-            self.assertEqual(self.columns.cells_for_uri(uri), self.columns.empty_row())
+            uri = "file://" + quote(os.fsencode(self.folder)) + "/%E9%F3%D1.txt"
+            self.assertEqual(self.columns.cells_for_uri(uri)["persian_write"], "1404/01/01 09:30:15")
+            self.assertEqual(self.columns.cells(path)["persian_access"], "1404/01/01 09:30:15")
         finally:
             os.remove(path)
+
+    def test_finished_cells_kept_by_record_never_change_an_answer(self):
+        # The same record gives the same cells; another stamp another, though both were seen.
+        first = dict(self.row(self.columns, "nowruz.txt"))
+        self.assertEqual(self.row(self.columns, "eve.txt")["persian_write"], "1403/12/30 23:59:00")
+        self.assertEqual(self.row(self.columns, "nowruz.txt"), first)
+        self.assertNotEqual(self.row(self.persian, "nowruz.txt"), first)  # the language is the object's
 
 
 class FakeLibrary:
@@ -233,7 +262,7 @@ class FakeLibrary:
         def read_taken(path, length, taken):
             return 1
 
-        self.PfDesktopReadRow, self.PfDesktopReadTaken = read_row, read_taken
+        self.PfDesktopReadRowAtOnce, self.PfDesktopReadTaken = read_row, read_taken
 
 
 class RowRecordTest(unittest.TestCase):
@@ -252,7 +281,7 @@ class RowRecordTest(unittest.TestCase):
     def test_cells_by_member(self):
         columns = persian_fields.Columns(FakeLibrary(self.fill))
         self.assertEqual(columns.cells("/any"), {
-            "persian_write": "1404/01/01 09:30", "persian_creation": "", "persian_access": "1399/12/30 23:59",
+            "persian_write": "1404/01/01 09:30:00", "persian_creation": "", "persian_access": "1399/12/30 23:59:00",
             "persian_month": "فروردین", "persian_weekday": "جمعه", "persian_raw": ""})
 
     def test_an_unknown_answer_gives_an_empty_row(self):
@@ -268,7 +297,7 @@ class UriTest(unittest.TestCase):
             ("file:///tmp/a.txt", b"/tmp/a.txt"),  # nothing escaped: taken as it is
             ("file:///tmp/a%20b.txt", b"/tmp/a b.txt"),
             ("file:///tmp/%D8%B9%DA%A9%D8%B3.jpg", "/tmp/عکس.jpg".encode()),
-            ("file:///tmp/%FF.txt", b"/tmp/\xff.txt"),  # no UTF-8: the library refuses it
+            ("file:///tmp/%FF.txt", b"/tmp/\xff.txt"),  # no UTF-8: bytes all the same
             ("file://host/tmp/a.txt", None),
             ("sftp://host/tmp/a.txt", None),
             ("trash:///a.txt", None),
@@ -278,18 +307,21 @@ class UriTest(unittest.TestCase):
                 self.assertEqual(persian_fields.path_of_uri(uri), path)
 
 
+@NEEDS_LIBRARY
 class PhotoNameTest(unittest.TestCase):
     def test_which_files_are_read_for_a_date_taken(self):
+        # The library's one list (the reader's formats), or what the file manager takes for an image.
+        library = persian_fields.load_library([LIBRARY])[0]
         cases = [
             (b"/p/IMG_1.JPG", None, True), (b"/p/img_1.jpeg", None, True), (b"/p/a.HEIC", None, True),
-            (b"/p/a.cr3", None, True), (b"/p/a.NEF", None, True), (b"/p/a.dng", None, True),
+            (b"/p/a.cr3", None, True), (b"/p/a.NEF", None, True), (b"/p/a.dng", None, True), (b"/p/a.AVIF", None, True),
             (b"/p/a.txt", None, False), (b"/p/a.txt", "text/plain", False), (b"/p/noextension", None, False),
             (b"/p/photo.bin", "image/jpeg", True),  # the file manager took it for an image
             (b"/p.jpg/notes", None, False), (b"/p/\xff.jpg", None, True),
         ]
         for path, mime, expected in cases:
             with self.subTest(path=path, mime=mime):
-                self.assertEqual(persian_fields.may_have_date_taken(path, mime), expected)
+                self.assertEqual(persian_fields.may_have_date_taken(library, path, mime), expected)
 
 
 @NEEDS_LIBRARY
@@ -299,7 +331,7 @@ class TakenTest(unittest.TestCase):
         self.addCleanup(self.scratch.cleanup)
         self.photo = os.path.join(self.scratch.name, "IMG_0001.JPG").encode()
         with open(self.photo, "wb") as file:
-            file.write(jpeg_taken_at("2021:07:01 10:00:00"))
+            file.write(jpeg_taken_at("2021:07:01 10:00:05"))
         self.text = os.path.join(self.scratch.name, "notes.txt").encode()
         with open(self.text, "wb") as file:
             file.write(b"2021:07:01 10:00:00")
@@ -309,8 +341,11 @@ class TakenTest(unittest.TestCase):
         # The camera's own time, whatever the zone here; none where the file has no date taken.
         english = persian_fields.TakenReader(self.library, False)
         persian = persian_fields.TakenReader(self.library, True)
-        self.assertEqual(english.text(self.photo), "1400/04/10 10:00")
-        self.assertEqual(persian.text(self.photo), "۱۴۰۰/۰۴/۱۰ ۱۰:۰۰")
+        self.assertEqual(english.text(self.photo), "1400/04/10 10:00:05")
+        self.assertEqual(persian.text(self.photo), "۱۴۰۰/۰۴/۱۰ ۱۰:۰۰:۰۵")
+        cp1256 = os.fsencode(self.scratch.name).rstrip(b"/") + b"/\xe9\xf3\xd1.jpg"
+        shutil.copy(self.photo, cp1256)
+        self.assertEqual(english.text(cp1256), "1400/04/10 10:00:05")  # names are bytes
         for path in (self.text, os.path.join(self.scratch.name, "gone.jpg").encode(), self.photo + b"\0",
                      os.fsencode(self.scratch.name).rstrip(b"/") + b"/\xff.jpg"):
             with self.subTest(path=path):
@@ -337,7 +372,8 @@ class TakenTest(unittest.TestCase):
         self.assertIsNone(reader.request(self.photo + b"\0", got.append))  # refused at once: never done
         while len(got) < 3:
             self.wait_and_answer(reader)
-        self.assertEqual(got, ["1400/04/10 10:00", "", "1400/04/10 10:00"])
+        self.assertEqual(got, [{"persian_taken": "1400/04/10 10:00:05"}, {"persian_taken": ""},
+                               {"persian_taken": "1400/04/10 10:00:05"}])
 
     def test_cancelled_requests_never_reach_done(self):
         reader = persian_fields.TakenReader(self.library, False)
@@ -350,7 +386,7 @@ class TakenTest(unittest.TestCase):
         reader.cancel(second)  # twice: nothing more happens
         while not got:
             self.wait_and_answer(reader)
-        self.assertEqual(got, [("last", "1400/04/10 10:00")])
+        self.assertEqual(got, [("last", {"persian_taken": "1400/04/10 10:00:05"})])
         self.assertNotEqual(len({first, second, last}), 1)
 
 
@@ -613,7 +649,7 @@ class ProviderTest(unittest.TestCase):
                                  {"gi.repository.%s.Column" % namespace})
                 [cells] = report["cells"]
                 self.assertEqual(set(cells), set(names))
-                self.assertEqual(cells["persian_write"], "1404/01/01 09:30")
+                self.assertEqual(cells["persian_write"], "1404/01/01 09:30:15")
                 self.assertEqual(cells["persian_raw"], "")
                 self.assertEqual(cells["persian_taken"], "")  # a text file: complete at once
                 self.assertEqual(report["results"], ["complete"])
@@ -684,7 +720,7 @@ class ProviderTest(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="pf-provider-taken-") as scratch:
             photo = os.path.join(scratch, "IMG_0001.JPG")
             with open(photo, "wb") as file:
-                file.write(jpeg_taken_at("2021:07:01 10:00:00"))
+                file.write(jpeg_taken_at("2021:07:01 10:00:05"))
             script = (
                 "import sys; sys.path.insert(0, %r)\n"
                 "from gi.repository import GLib; GLib.set_prgname('org.gnome.Nautilus')\n"
@@ -713,7 +749,7 @@ class ProviderTest(unittest.TestCase):
             self.assertEqual(result.stderr, "")
             self.assertEqual(result.stdout.splitlines(), [
                 "in-progress %s" % sorted(ROW_NAMES),
-                "1400/04/10 10:00 ['first']",
+                "1400/04/10 10:00:05 ['first']",
                 "False ['first']",
             ])
 

@@ -4,7 +4,8 @@ Each file manager starts on a virtual X display (Xvfb), with a D-Bus session bus
 fresh home, and loads the extension of this source tree over the built library. It opens a
 folder of photos and a text with known stamps in its list view with the seven columns shown (its
 settings of visible columns, in a keyfile of the fresh home); one photo carries the date it was
-taken, written by exiftool, which the taken column shows once the worker thread has read it. The test reads the cells back from
+taken, written by exiftool, which the taken column shows to the second once the library's thread has
+read it, and a second photo whose name is not UTF-8. The test reads the cells back from
 the accessibility tree (AT-SPI), waiting until they are filled, takes a screenshot, and ends every
 process it started. It does so in English and in Persian (fa_IR.UTF-8: Persian labels, digits and
 yes/no, and the list laid out right to left), and again with a second copy of the extension in
@@ -62,14 +63,28 @@ PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 # The fixture: name, last write in Tehran time, the cell of the last write, the cell of
 # "JPG+RAW present", the cell of the date taken.
 FIXTURE = [
-    ("IMG_1001.CR2", "2025-03-20 23:59:00", "1403/12/30 23:59", "yes", ""),
-    ("IMG_1001.JPG", "2025-03-21 09:30:15", "1404/01/01 09:30", "yes", ""),
-    ("IMG_1002.JPG", "2026-09-22 17:45:00", "1405/06/31 17:45", "no", ""),
-    ("notes.txt", "2024-12-21 08:05:00", "1403/10/01 08:05", "", ""),
-    ("photo.jpg", "2024-12-21 08:05:00", "1403/10/01 08:05", "no", "1400/04/10 10:00"),
+    ("IMG_1001.CR2", "2025-03-20 23:59:00", "1403/12/30 23:59:00", "yes", ""),
+    ("IMG_1001.JPG", "2025-03-21 09:30:15", "1404/01/01 09:30:15", "yes", ""),
+    ("IMG_1002.JPG", "2026-09-22 17:45:00", "1405/06/31 17:45:00", "no", ""),
+    ("notes.txt", "2024-12-21 08:05:00", "1403/10/01 08:05:00", "", ""),
+    ("photo.jpg", "2024-12-21 08:05:00", "1403/10/01 08:05:00", "no", "1400/04/10 10:00:05"),
+    # A name in the Windows Arabic code page (bytes E9 F3 D1 2E 6A 70 67), as archives made on
+    # Windows leave them: a name like any other.
+    (os.fsdecode(b"\xe9\xf3\xd1.jpg"), "2024-12-21 08:05:07", "1403/10/01 08:05:07", "no", "1400/04/10 10:00:05"),
 ]
-# The photo's DateTimeOriginal, as its camera would write it.
-TAKEN = "2021:07:01 10:00:00"
+# The photos' DateTimeOriginal, as their camera would write it.
+TAKEN = "2021:07:01 10:00:05"
+
+
+def by_fixture_name(rows):
+    """The rows by fixture name: a name that is not UTF-8 is shown in the file manager's own way
+    (escaped, or marked invalid), so it is the one row that no other fixture name takes."""
+    names = [name for name, *_ in FIXTURE]
+    unnamed = [name for name in names if name not in rows]
+    others = [shown for shown in rows if shown not in names]
+    if len(unnamed) == 1 and len(others) == 1:
+        rows[unnamed[0]] = rows.pop(others[0])
+    return rows
 
 # The extension's settings: its schema, and the month names of each style by month number.
 SCHEMA = os.path.join(os.path.dirname(HERE), "org.persian-fields.gschema.xml")
@@ -459,7 +474,7 @@ class FileManagerTest(unittest.TestCase):
                 listed = json.loads(reader.stdout)
             except ValueError:
                 return None
-            rows = {row[0]: row[1:] for row in listed["rows"] if row}
+            rows = by_fixture_name({row[0]: row[1:] for row in listed["rows"] if row})
             # Filled: every fixture file is listed and has its last write (a date, not the file
             # manager's word for a cell not yet set, such as Caja's "unknown"), and a photo its
             # date taken, which comes later.
@@ -498,7 +513,7 @@ class FileManagerTest(unittest.TestCase):
                 self.assertEqual(cells["persian_raw"], raw)
                 self.assertEqual(cells["persian_taken"], taken)
                 for stamp in ("persian_creation", "persian_access"):
-                    self.assertRegex(cells[stamp], r"^1[34]\d\d/\d\d/\d\d \d\d:\d\d$")
+                    self.assertRegex(cells[stamp], r"^1[34]\d\d/\d\d/\d\d \d\d:\d\d:\d\d$")
                 # The names: Persian letters (which ones is the unit tests' part), and
                 # never the right-to-left mark of the library's Tuesday.
                 for name_column in ("persian_month", "persian_weekday"):
@@ -513,7 +528,7 @@ class FileManagerTest(unittest.TestCase):
                 self.assertEqual(cells["persian_raw"], words[raw])
                 self.assertEqual(cells["persian_taken"], taken.translate(PERSIAN_DIGITS))
                 for stamp in ("persian_creation", "persian_access"):
-                    self.assertRegex(cells[stamp], "^[۰-۹]{4}/[۰-۹]{2}/[۰-۹]{2} [۰-۹]{2}:[۰-۹]{2}$")
+                    self.assertRegex(cells[stamp], "^[۰-۹]{4}/[۰-۹]{2}/[۰-۹]{2} [۰-۹]{2}:[۰-۹]{2}:[۰-۹]{2}$")
 
     def read_rows(self, manager):
         """The list as the file manager shows it now, by file name; None when it cannot be read."""
