@@ -304,6 +304,7 @@ class Texts:
             self.persian = persian
             self._dates.clear()
             self._clocks.clear()
+            self._seconds = tuple(self.digits(":%02d" % second) for second in range(62))
 
     def digits(self, text):
         return text.translate(_PERSIAN_DIGITS) if self.persian else text
