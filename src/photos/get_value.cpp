@@ -9,6 +9,25 @@
 
 namespace pf::photos {
 
+namespace {
+
+// The bytes the smallest answer of a field needs: a fixed record whole, a text its terminator.
+int32_t MinimumBytes(int32_t index) {
+  switch (kPhotoCatalogue[index].type) {
+    case Numeric32:
+      return 4;
+    case Date:
+    case Time:
+      return 6;
+    case WideString:
+      return 2;
+    default:  // String, MultipleChoice
+      return 1;
+  }
+}
+
+}  // namespace
+
 int32_t GetPhotoValue(const char16_t* path, int32_t index, int32_t /*unit*/, void* value, int32_t capacity,
                       int32_t flags) {
   if (path == nullptr) return ResultFileError;
@@ -22,6 +41,7 @@ int32_t GetPhotoValue(const char16_t* path, int32_t index, int32_t /*unit*/, voi
   if (index == kRawPair || index == kPairName) return PairFieldValue(path, length, index, value, capacity);
 
   if ((flags & DelayIfSlow) != 0) return ResultDelayed;
+  if (capacity < MinimumBytes(index)) return ResultFileError;  // the photo is not even opened
   TakenAnswer answer;
   if (ReadTaken(path, &answer) != TakenRead::kFound) return ResultFileError;
   return StoreTakenField(index, answer, value, capacity);

@@ -2,7 +2,6 @@
 // be read at offsets, its size when it was opened.
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
 #include "windows/device_names.h"
 #include "platform/platform.h"
@@ -25,8 +24,16 @@ File* FromHandle(HANDLE handle) {
     CloseHandle(handle);
     return nullptr;
   }
-  auto* file = new (std::nothrow) File{handle, 0};
-  if (file == nullptr) CloseHandle(handle);
+  // A plain block, not new (std::nothrow): that operator would link the C++ exception runtime
+  // into the DLL, whose emergency pool the static runtime takes at every load and never gives
+  // back (load_win32_test).
+  auto* file = static_cast<File*>(std::malloc(sizeof(File)));
+  if (file == nullptr) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  file->handle = handle;
+  file->size = 0;
   return file;
 }
 
@@ -153,7 +160,7 @@ bool ReadAt(File* file, uint64_t offset, void* buffer, size_t size) {
 void CloseFile(File* file) {
   if (file == nullptr) return;
   CloseHandle(file->handle);
-  delete file;
+  std::free(file);
 }
 
 void* AllocateBlock(size_t bytes) { return std::malloc(bytes); }
