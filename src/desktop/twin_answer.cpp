@@ -1,18 +1,19 @@
-// Field 25's answer, from the same kept listings that the plug-in's field 25 reads: this is the
-// one place the desktop library calls field 25's code.
+// "JPG+RAW present" by today's raw formats, from the same kept listings that the plug-in's field 25
+// reads: this is the one place the desktop library asks the twin room.
 #include "desktop/twin_answer.h"
 
-#include "twin/raw_companion.h"
+#include "twin/photo_pair.h"
 #include "twin/snapshot_cache.h"
 #include "platform/platform.h"
 
 namespace pf::desktop {
 
 int32_t TwinOf(const char16_t* path, size_t length) {
-  switch (TwinExists(path, length)) {
-    case pf::TwinAnswer::kYes: return 1;
-    case pf::TwinAnswer::kNo: return 0;
-    case pf::TwinAnswer::kError: break;
+  switch (AskPhotoPair(PhotoPairQuestion{path, length}).presence) {
+    case PairPresence::kJpegAndRaw: return 1;
+    case PairPresence::kJpegOnly:
+    case PairPresence::kRawOnly: return 0;
+    case PairPresence::kUnknown: break;
   }
   return -1;
 }

@@ -28,6 +28,11 @@ int SetField(const PluginApi& api, const Catalogue& catalogue, const std::vector
 // `compare FIRST SECOND`: compares two files as text, with a progress bar on a terminal.
 int CompareFiles(const PluginApi& api, const Catalogue& catalogue, const std::vector<std::string>& args);
 
+// `pairs [--tsv | --json] [--orphans] [--] PATH...`: each JPEG with its raw files, and the lone
+// ones, by the photo plug-in at `library` (empty: the one beside the first plug-in), which it
+// loads itself (command_pairs.cpp).
+int ListPairs(const std::string& library, const std::vector<std::string>& args);
+
 // `--version`: this program's version, and the file version of the plug-in at `library`.
 int ShowVersion(const std::string& library);
 
