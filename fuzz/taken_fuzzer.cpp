@@ -54,8 +54,9 @@ bool Same(const std::optional<DateTaken>& a, const std::optional<DateTaken>& b) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static pf::taken::Scratch scratch;
   CheckedSource checked(data, size, 0);
-  const auto date = pf::taken::ReadDateTaken(checked);
+  const auto date = pf::taken::ReadDateTaken(checked, scratch);
   if (date) {
     PF_FUZZ_CHECK(date->year >= 1 && date->year <= 9999 && date->month >= 1 && date->month <= 12 && date->day >= 1 &&
                       date->day <= 31 && date->hour >= 0 && date->hour <= 23 && date->minute >= 0 &&
@@ -66,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   date->offset_minutes);
   }
   pf::taken::MemorySource memory(data, size);
-  PF_FUZZ_CHECK(Same(date, pf::taken::ReadDateTaken(memory)), "memory and checked source differ");
+  PF_FUZZ_CHECK(Same(date, pf::taken::ReadDateTaken(memory, scratch)), "memory and checked source differ");
   // The last read refused: the reader must give up.
   if (checked.reads() > 0) {
     CheckedSource failing(data, size, checked.reads());
-    PF_FUZZ_CHECK(!pf::taken::ReadDateTaken(failing), "a date from a file whose read failed");
+    PF_FUZZ_CHECK(!pf::taken::ReadDateTaken(failing, scratch), "a date from a file whose read failed");
   }
   return 0;
 }

@@ -20,6 +20,8 @@ constexpr const char16_t* kWeekdayNames[7] = {
     u"\u062C\u0645\u0639\u0647",                          // jom'e, Friday
     u"\u0634\u0646\u0628\u0647",                          // shanbe, Saturday
 };
+// Tuesday as Persian text spells it: a ZERO WIDTH NON-JOINER where the interface's has its mark.
+constexpr const char16_t* kTuesdayAsText = u"\u0633\u0647\u200C\u0634\u0646\u0628\u0647";  // se(ZWNJ)shanbe
 // khata dar ruz-e hafte, "error in day of week"
 constexpr const char16_t* kWeekdayFallback =
     u"\u062E\u0637\u0627\u0020\u062F\u0631\u0020\u0631\u0648\u0632\u0020\u0647\u0641\u062A\u0647";
@@ -45,7 +47,8 @@ constexpr const char16_t* kMonthFallback =
 
 }  // namespace
 
-const char16_t* PersianWeekdayNameOf(int32_t day_of_week) {
+const char16_t* PersianWeekdayNameOf(int32_t day_of_week, NameSpelling spelling) {
+  if (spelling == NameSpelling::kText && day_of_week == 2) return kTuesdayAsText;
   return day_of_week >= 0 && day_of_week <= 6 ? kWeekdayNames[day_of_week] : kWeekdayFallback;
 }
 

@@ -8,7 +8,7 @@ bool FileSource::ReadAt(uint64_t offset, void* into, size_t size) {
   const uint64_t total = Size();
   if (offset > total || size > total - offset) return false;
   if (size == 0) return true;
-  if (!platform::ReadAt(file_, offset, into, size)) {
+  if (!platform::ReadAt(file_.get(), offset, into, size)) {
     failed_ = true;
     return false;
   }

@@ -2,28 +2,25 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "taken/date_taken.h"
+#include "bytes/byte_source.h"
 
 namespace pf::desktop {
 
-// Owns a file opened by platform::OpenForReadAt and closes it; reads only inside the size the
-// file had when it was opened.
-class FileSource final : public taken::ByteSource {
+// Owns a file opened by platform::OpenForReadAt (its owner closes it); reads only inside the size
+// the file had when it was opened.
+class FileSource final : public bytes::ByteSource {
  public:
   explicit FileSource(const char16_t* path) : file_(platform::OpenForReadAt(path)) {}
-  ~FileSource() override { platform::CloseFile(file_); }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
 
-  bool opened() const { return file_ != nullptr; }
+  bool opened() const { return static_cast<bool>(file_); }
   // True once a read failed inside the size (the file shrank, or the disk failed).
   bool failed() const { return failed_; }
 
-  uint64_t Size() const override { return platform::OpenedSize(file_); }
+  uint64_t Size() const override { return platform::OpenedSize(file_.get()); }
   bool ReadAt(uint64_t offset, void* into, size_t size) override;
 
  private:
-  platform::File* file_;
+  platform::OwnedFile file_;
   bool failed_ = false;
 };
 

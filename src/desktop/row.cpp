@@ -45,7 +45,7 @@ bool ReadRowOf(const char16_t* path, size_t length, PfDesktopRow* row) {
   std::memset(row->weekday_name, 0, sizeof row->weekday_name);
   if (row->last_write.known != 0) {
     EncodeName(PersianMonthNameOf(row->last_write.month), row->month_name, sizeof row->month_name);
-    EncodeName(PersianWeekdayNameOf(row->last_write.weekday), row->weekday_name, sizeof row->weekday_name);
+    EncodeName(PersianWeekdayNameOf(row->last_write.weekday, NameSpelling::kText), row->weekday_name, sizeof row->weekday_name);
   }
   return true;
 }

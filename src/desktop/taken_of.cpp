@@ -5,6 +5,7 @@
 #include "calendar/solar_hijri.h"
 #include "desktop/file_source.h"
 #include "desktop/row.h"
+#include "taken/date_taken.h"
 #include "platform/platform.h"
 
 namespace pf::desktop {
@@ -26,7 +27,10 @@ int32_t ReadTakenOf(const char16_t* path, PfDesktopTaken* taken) {
       EntryInfo entry;
       return platform::FindEntry(path, &entry) ? PfDesktopNoValue : PfDesktopNoFile;
     }
-    found = taken::ReadDateTaken(source);
+    // The reader's memory, taken without throwing: refused, the file gets no value.
+    const platform::OwnedBlock scratch(platform::AllocateBlock(sizeof(taken::Scratch)));
+    if (!scratch) return PfDesktopNoValue;
+    found = taken::ReadDateTaken(source, *scratch.As<taken::Scratch>());
     if (!found && source.failed()) return PfDesktopReadFailed;
   }
   if (!found || !Convertible(*found)) return PfDesktopNoValue;

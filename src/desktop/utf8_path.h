@@ -21,9 +21,7 @@ struct WidePath {
 bool DecodePath(const char* bytes, uint64_t count, WidePath* out);
 
 // Encodes the terminated `text` as UTF-8 into `out` (`capacity` bytes), terminated, cut before a
-// character that would not fit with the terminator; U+200F (the RIGHT-TO-LEFT MARK that the
-// interface's Tuesday keeps) is written as U+200C, the ZERO WIDTH NON-JOINER that Persian types
-// there. `capacity` is at least 1.
+// character that would not fit with the terminator. `capacity` is at least 1.
 void EncodeName(const char16_t* text, char* out, size_t capacity);
 
 }  // namespace pf::desktop

@@ -199,8 +199,10 @@ ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count);
 // the wait itself failed.
 bool WaitForBytes(File* file, uint32_t milliseconds);
 
-// Opens an existing regular file to read it at any offset (Linux only: the desktop library's).
-// Anything else (a folder, a named pipe, a socket, a device) gives null and is never opened.
+// Opens an existing regular file to read it at any offset (the desktop library's photos, and the
+// photo plug-in's). Anything else (a folder, a named pipe, a socket, a device) gives null and is
+// never opened. The file is shared so that another program may write, rename or delete it
+// meanwhile (Windows: read, write and delete sharing; Linux never keeps anyone from it).
 File* OpenForReadAt(const char16_t* path);
 // The size of a file opened by OpenForReadAt, as it was when opened.
 uint64_t OpenedSize(const File* file);
@@ -329,7 +331,8 @@ bool HookFork(const ForkHooks& hooks);
 bool ReadFileVersion(const char16_t* path, FileVersion* out);
 
 // Length in bytes, without terminator, of `path` in the system's narrow code page (the ANSI code
-// page on Windows, UTF-8 elsewhere).
+// page on Windows; elsewhere the path's bytes: UTF-8, an escaped byte U+DC80..U+DCFF one byte, and
+// any other lone surrogate the three of U+FFFD).
 int32_t NarrowLength(const char16_t* path);
 
 }  // namespace pf::platform

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "taken/date_taken.h"
+#include "taken/taken_record.h"
 
 namespace pf::taken {
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "taken/tiff.h"
 
 namespace pf::taken {
 
@@ -73,26 +72,20 @@ bool HasBrand(const Box& ftyp, const uint32_t* brands, size_t count) {
   return false;
 }
 
-std::optional<DateTaken> DateFromCr3(const Region& file) {
+void FindCr3Exif(const Region& file, ExifTiffs* out) {
   Box moov, uuid, cmt;
   BoxWalk top(file);
-  if (!top.Find(FourCc("moov"), &moov)) return std::nullopt;
+  if (!top.Find(FourCc("moov"), &moov)) return;
   BoxWalk in_moov(moov.body);
   uint8_t id[16];
   while (in_moov.Find(FourCc("uuid"), &uuid)) {
     if (!uuid.body.Read(0, id, sizeof id) || std::memcmp(id, kCanonUuid, sizeof id) != 0) continue;
     for (const uint32_t type : {FourCc("CMT2"), FourCc("CMT1")}) {
       BoxWalk in_uuid(uuid.body, sizeof id);
-      if (!in_uuid.Find(type, &cmt)) continue;
-      Region tiff;
-      if (!cmt.body.Part(0, std::min<uint64_t>(cmt.body.length(), kFirstReadBytes), &tiff) || !tiff.Hold()) {
-        return std::nullopt;
-      }
-      if (auto date = DateFromTiff(tiff)) return date;
+      if (in_uuid.Find(type, &cmt)) out->Add(cmt.body);
     }
-    return std::nullopt;
+    return;
   }
-  return std::nullopt;
 }
 
 // A field of `size` bytes (0, 4 or 8; 0 reads as 0) at `*at`, which it moves past the field.
@@ -137,7 +130,7 @@ bool ChooseExifItem(const ExifItems& items, const Region& pitm, const Region& ir
   if (items.count == 0) return false;
   *out = items.ids[0];
   uint32_t version = 0, primary = 0;
-  if (pitm.file() == nullptr || iref.file() == nullptr || !pitm.U8(0, &version)) return true;
+  if (!pitm.valid() || !iref.valid() || !pitm.U8(0, &version)) return true;
   if (!(version == 0 ? pitm.U16(4, true, &primary) : pitm.U32(4, true, &primary))) return true;
   uint32_t iref_version = 0;
   if (!iref.U8(0, &iref_version)) return true;
@@ -200,50 +193,47 @@ bool LocateItem(const Region& iloc, uint32_t item, Extent* out) {
   return false;
 }
 
-std::optional<DateTaken> DateFromHeif(const Region& file) {
+void FindHeifExif(const Region& file, ExifTiffs* out) {
   Box meta, box;
   BoxWalk top(file);
-  if (!top.Find(FourCc("meta"), &meta)) return std::nullopt;
+  if (!top.Find(FourCc("meta"), &meta)) return;
   Region iinf, iloc, idat, pitm, iref;
   BoxWalk in_meta(meta.body, 4);  // version and flags
   while (in_meta.Next(&box)) {
     for (auto [type, region] : {std::pair{FourCc("iinf"), &iinf}, std::pair{FourCc("iloc"), &iloc},
                                 std::pair{FourCc("idat"), &idat}, std::pair{FourCc("pitm"), &pitm},
                                 std::pair{FourCc("iref"), &iref}}) {
-      if (box.type == type && region->file() == nullptr) *region = box.body;
+      if (box.type == type && !region->valid()) *region = box.body;
     }
   }
   uint32_t item = 0;
   Extent extent;
-  if (iinf.file() == nullptr || iloc.file() == nullptr || !ChooseExifItem(FindExifItems(iinf), pitm, iref, &item) ||
+  if (!iinf.valid() || !iloc.valid() || !ChooseExifItem(FindExifItems(iinf), pitm, iref, &item) ||
       !LocateItem(iloc, item, &extent)) {
-    return std::nullopt;
+    return;
   }
   Region data;
   const Region& holder = extent.construction == 0 ? file : idat;
-  if (holder.file() == nullptr || !holder.Part(extent.offset, extent.length, &data)) return std::nullopt;
-  // What is read of the item: its start, up to the size of a first read.
-  if (!data.Part(0, std::min<uint64_t>(data.length(), kFirstReadBytes), &data) || !data.Hold()) return std::nullopt;
+  if (!holder.valid() || !holder.Part(extent.offset, extent.length, &data)) return;
   uint32_t tiff_offset = 0;
-  Region tiff;
-  if (!data.U32(0, true, &tiff_offset) || !data.Part(4 + uint64_t{tiff_offset}, data.length() - 4 - tiff_offset, &tiff)) {
-    return std::nullopt;
-  }
-  return DateFromTiff(tiff);
+  if (!data.U32(0, true, &tiff_offset) || !data.Contains(4 + uint64_t{tiff_offset}, 0)) return;
+  out->Add(data.From(4 + uint64_t{tiff_offset}));
 }
 
 }  // namespace
 
 bool IsIsoBmff(const uint8_t* head, size_t size) { return size >= 12 && std::memcmp(head + 4, "ftyp", 4) == 0; }
 
-std::optional<DateTaken> DateFromIsoBmff(const Region& file) {
+void FindIsoBmffExif(const Region& file, ExifTiffs* out) {
   Box ftyp;
   BoxWalk top(file);
-  if (!top.Next(&ftyp) || ftyp.type != FourCc("ftyp")) return std::nullopt;
+  if (!top.Next(&ftyp) || ftyp.type != FourCc("ftyp")) return;
   const uint32_t crx[] = {FourCc("crx ")};
-  if (HasBrand(ftyp, crx, 1)) return DateFromCr3(file);
-  if (HasBrand(ftyp, kHeifBrands, std::size(kHeifBrands))) return DateFromHeif(file);
-  return std::nullopt;
+  if (HasBrand(ftyp, crx, 1)) {
+    FindCr3Exif(file, out);
+  } else if (HasBrand(ftyp, kHeifBrands, std::size(kHeifBrands))) {
+    FindHeifExif(file, out);
+  }
 }
 
 }  // namespace pf::taken

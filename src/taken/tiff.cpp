@@ -17,6 +17,9 @@ constexpr uint32_t kTypeIfd = 13;
 constexpr size_t kEntryBytes = 12;
 constexpr size_t kLongestText = 32;  // both texts are shorter; a longer one without a NUL is refused
 
+// The magics after the byte order: TIFF (42), ORF ("RO", "RS"), RW2 (0x55).
+bool KnownMagic(uint32_t magic) { return magic == 42 || magic == 0x4F52 || magic == 0x5352 || magic == 0x0055; }
+
 // What one IFD says.
 struct Ifd {
   std::optional<DateTaken> date;
@@ -41,7 +44,7 @@ class Tiff {
     }
     uint32_t magic = 0;
     if (!region_.U16(2, big_endian_, &magic)) return false;
-    if (magic != 42 && magic != 0x4F52 && magic != 0x5352 && magic != 0x0055) return false;
+    if (!KnownMagic(magic)) return false;
     return region_.U32(4, big_endian_, first_ifd);
   }
 
@@ -91,6 +94,15 @@ class Tiff {
 };
 
 }  // namespace
+
+bool IsTiff(const uint8_t* head, size_t size) {
+  if (size < 4) return false;
+  if (head[0] == 'I' && head[1] == 'I') return KnownMagic(head[2] | (uint32_t{head[3]} << 8));
+  if (head[0] == 'M' && head[1] == 'M') return KnownMagic((uint32_t{head[2]} << 8) | head[3]);
+  return false;
+}
+
+void FindTiffExif(const Region& file, ExifTiffs* out) { out->Add(file); }
 
 std::optional<DateTaken> DateFromTiff(const Region& region) {
   Tiff tiff(region);

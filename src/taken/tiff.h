@@ -1,5 +1,6 @@
 // DateTimeOriginal and OffsetTimeOriginal of a TIFF structure: the TIFF of a JPEG's Exif segment,
-// of a HEIC's Exif item, of a CR3's CMT box, or the whole of a TIFF-based raw file.
+// of a HEIC's Exif item, of a CR3's CMT box, of a PNG's or WebP's Exif chunk, or the whole of a
+// TIFF-based raw file. The one reader of a TIFF: every container hands its region here.
 //
 // 1. The header: "II" (little-endian) or "MM" (big-endian), a magic of 42 (TIFF: CR2, NEF, ARW,
 //    DNG, PEF), "RO"/"RS" read as 0x4F52/0x5352 (ORF) or 0x0055 (RW2), then the first IFD's offset.
@@ -13,13 +14,18 @@
 
 #include <optional>
 
-#include "taken/bounded_file.h"
-#include "taken/date_taken.h"
+#include "taken/exif_tiffs.h"
+#include "taken/taken_record.h"
 
 namespace pf::taken {
 
 inline constexpr int kMaxIfds = 8;
 inline constexpr uint32_t kMaxEntries = 1024;
+
+// A TIFF header at the start: II or MM, then in that order 42 or one of the raw magics.
+bool IsTiff(const uint8_t* head, size_t size);
+// A TIFF-based raw file: the whole file is the TIFF.
+void FindTiffExif(const Region& file, ExifTiffs* out);
 
 std::optional<DateTaken> DateFromTiff(const Region& tiff);
 

@@ -70,6 +70,23 @@ TEST(PersianNames, WeekdayTextsCodePointByCodePoint) {
   }
 }
 
+// The text's spelling: Tuesday with the non-joiner where the interface's has its mark, every other
+// weekday and the fallback the very texts of the interface's spelling.
+TEST(PersianNames, TextSpellingCodePointByCodePoint) {
+  const CodePoints kTuesdayAsText = {0x0633, 0x0647, 0x200C, 0x0634, 0x0646, 0x0628, 0x0647};
+  EXPECT_EQ(Units(PersianWeekdayNameOf(2, NameSpelling::kText)), kTuesdayAsText);
+  EXPECT_EQ(Units(PersianWeekdayNameOf(2, NameSpelling::kInterface)), kTuesday);
+  for (int32_t day : {-1, 0, 1, 3, 4, 5, 6, 7, 65535}) {
+    SCOPED_TRACE(day);
+    EXPECT_EQ(PersianWeekdayNameOf(day, NameSpelling::kText), PersianWeekdayNameOf(day));
+  }
+  // The joint each spelling names is the unit that parts Tuesday's two words in it.
+  EXPECT_EQ(PersianWordJoint(NameSpelling::kInterface), 0x200Fu);
+  EXPECT_EQ(PersianWordJoint(NameSpelling::kText), 0x200Cu);
+  for (NameSpelling spelling : {NameSpelling::kInterface, NameSpelling::kText})
+    EXPECT_EQ(PersianWeekdayNameOf(2, spelling)[2], PersianWordJoint(spelling));
+}
+
 TEST(PersianNames, MonthTextsCodePointByCodePoint) {
   for (int month = 1; month <= 12; ++month) {
     SCOPED_TRACE(month);

@@ -20,9 +20,12 @@ namespace {
 
 using fixtures::Fixture;
 
+// The reader's memory: one block for every read of the tests, as a caller keeps one.
+Scratch scratch;
+
 std::optional<DateTaken> Read(const std::string& bytes, size_t fail_read = 0) {
   CheckedSource source(bytes, fail_read);
-  return ReadDateTaken(source);
+  return ReadDateTaken(source, scratch);
 }
 
 // The answer as one line, so that a failure shows both whole.
@@ -151,8 +154,8 @@ TEST(DateTakenTest, IfdCycles) {
   EXPECT_EQ(Show(Read(f.bytes)), Show(std::nullopt));
 }
 
-// A chain of long IFDs far apart, whose last one points at the Exif IFD: the budget ends the walk
-// before it, and the reader gives up having read at most kReadBudget (CheckedSource).
+// A chain of long IFDs far apart, each pointing at a long Exif IFD without a date: the budget ends
+// the walk before its end, and the reader gives up having read at most kReadBudget (CheckedSource).
 TEST(DateTakenTest, WalkLongerThanTheBudget) {
   std::string bytes = "II*";
   bytes += '\0';
@@ -168,9 +171,15 @@ TEST(DateTakenTest, WalkLongerThanTheBudget) {
     bytes[at] = static_cast<char>(kEntries & 0xFF), bytes[at + 1] = static_cast<char>(kEntries >> 8);
     for (uint32_t e = 0; e < kEntries; ++e) bytes[at + 2 + e * 12] = 1;  // tag 1, nothing we read
     put32(at + 2 + kEntries * 12, ifd < 5 ? at + kSpacing : 0);
+    // The first entry points at an Exif IFD half way to the next IFD, as long and as empty.
+    const uint32_t exif = at + kSpacing / 2;
+    bytes[at + 2] = 0x69, bytes[at + 3] = static_cast<char>(0x87), bytes[at + 4] = 4, put32(at + 6, 1), put32(at + 10, exif);
+    bytes.resize(exif + 2 + kEntries * 12 + 4);
+    bytes[exif] = static_cast<char>(kEntries & 0xFF), bytes[exif + 1] = static_cast<char>(kEntries >> 8);
+    for (uint32_t e = 0; e < kEntries; ++e) bytes[exif + 2 + e * 12] = 1;
   }
   CheckedSource source(bytes);
-  EXPECT_FALSE(ReadDateTaken(source));
+  EXPECT_FALSE(ReadDateTaken(source, scratch));
   EXPECT_LE(source.total(), kReadBudget);
   EXPECT_GT(source.total(), kReadBudget - 12 * kEntries - 6) << "the budget, not the size, ended it";
 }
@@ -207,11 +216,11 @@ TEST(DateTakenTest, FarPiecesWithinTheBudget) {
 TEST(DateTakenTest, SourceThatFails) {
   const Fixture far = FindHand("tiff_exif_ifd_past_first_read");
   CheckedSource whole(far.bytes);
-  ASSERT_EQ(Show(ReadDateTaken(whole)), Show(far.expected));
+  ASSERT_EQ(Show(ReadDateTaken(whole, scratch)), Show(far.expected));
   ASSERT_GE(whole.reads(), 2u);
   for (size_t fail = 1; fail <= whole.reads(); ++fail) {
     CheckedSource failing(far.bytes, fail);
-    EXPECT_FALSE(ReadDateTaken(failing)) << "read " << fail << " failed";
+    EXPECT_FALSE(ReadDateTaken(failing, scratch)) << "read " << fail << " failed";
     EXPECT_EQ(failing.reads(), fail);
   }
   // The first IFD's date, then a next IFD far away (an empty one) whose read fails.
@@ -228,7 +237,7 @@ TEST(DateTakenTest, EmptyAndTinyFiles) {
   }
   const std::string photo = FindHand("jpeg").bytes;
   MemorySource memory(photo.data(), photo.size());
-  EXPECT_EQ(Show(ReadDateTaken(memory)), "2021:07:01 10:00:00 -");
+  EXPECT_EQ(Show(ReadDateTaken(memory, scratch)), "2021:07:01 10:00:00 -");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace {
 
-class FileSource final : public pf::taken::ByteSource {
+class StdioSource final : public pf::taken::ByteSource {
  public:
-  explicit FileSource(std::FILE* file) : file_(file) {
+  explicit StdioSource(std::FILE* file) : file_(file) {
     if (std::fseek(file_, 0, SEEK_END) == 0) size_ = static_cast<uint64_t>(std::ftell(file_));
   }
   uint64_t Size() const override { return size_; }
@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    FileSource source(file);
-    const auto date = pf::taken::ReadDateTaken(source);
+    StdioSource source(file);
+    static pf::taken::Scratch scratch;
+    const auto date = pf::taken::ReadDateTaken(source, scratch);
     std::fclose(file);
     std::printf("%s\t%s\t%s\n", argv[i], pf::taken::fixtures::DateText(date).c_str(),
                 pf::taken::fixtures::OffsetText(date).c_str());

@@ -6,19 +6,16 @@
 
 #include <string>
 
-#include "pfhost_system.h"
-#include "utf.h"
-
 namespace pf::host {
 
-// `path` as the plug-in gets it: made absolute and turned into UTF-16.
-inline std::u16string PluginPath(const std::string& path) { return Utf16(AbsolutePath(path)); }
+// `path` as the plug-in gets it: made absolute and turned into UTF-16; on Linux its bytes that are
+// not UTF-8 as the escapes that the Linux plug-in turns back into those bytes (NameUtf16).
+std::u16string PluginPath(const std::string& path);
 
-// False, with the reason in `why`, when the plug-in cannot reach the file that `path` names:
-//  - on Linux, a path that is not valid UTF-8 has no UTF-16 form (its bad bytes would become
-//    U+FFFD and name another file);
-//  - on Windows, the plug-in refuses a path that Windows takes for a device ("nul", "con.txt",
-//    "\\.\COM1"), by the library's own rule (windows::NamesDevice).
+// False, with the reason in `why`, when the plug-in cannot reach the file that `path` names: on
+// Windows, a path that Windows takes for a device ("nul", "con.txt", "\\.\COM1"), which the
+// plug-in refuses by the library's own rule (windows::NamesDevice). On Linux every path reaches
+// it: any bytes have a UTF-16 form.
 bool ReachesPlugin(const std::string& path, std::string* why);
 
 }  // namespace pf::host

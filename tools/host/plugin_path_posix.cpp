@@ -1,15 +1,12 @@
-// Linux: a path reaches the plug-in when its bytes are valid UTF-8.
+// Linux: a path is bytes, and the plug-in takes any bytes, those that are not UTF-8 as escapes.
 #include "pfhost_system.h"
 #include "plugin_path.h"
 #include "utf.h"
 
 namespace pf::host {
 
-bool ReachesPlugin(const std::string& path, std::string* why) {
-  // The absolute form: the current folder's name is passed too.
-  if (IsUtf8(AbsolutePath(path))) return true;
-  *why = "its name is not valid UTF-8, and the plug-in takes UTF-16 paths";
-  return false;
-}
+std::u16string PluginPath(const std::string& path) { return NameUtf16(AbsolutePath(path)); }
+
+bool ReachesPlugin(const std::string&, std::string*) { return true; }
 
 }  // namespace pf::host

@@ -7,6 +7,8 @@
 
 namespace pf::host {
 
+std::u16string PluginPath(const std::string& path) { return Utf16(AbsolutePath(path)); }
+
 bool ReachesPlugin(const std::string& path, std::string* why) {
   if (!windows::NamesDevice(PluginPath(path).c_str())) return true;
   *why = "Windows takes it for a device (such as CON, NUL, COM1 or LPT1), not a file";

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "bytes/utf8.h"
+#include "calendar/persian_names.h"
 #include "utf.h"
 
 namespace pf::host {
@@ -73,8 +75,11 @@ std::string PersianDigits(std::string_view utf8) {
 }
 
 std::string AsTyped(std::string_view utf8) {
-  constexpr std::string_view kMark = "\u200F";
-  constexpr std::string_view kNonJoiner = "\u200C";
+  // The joints of the calendar's two spellings of the names (calendar/persian_names.h), encoded.
+  char mark_bytes[4], non_joiner_bytes[4];
+  const std::string_view mark(mark_bytes, bytes::EncodeUtf8(PersianWordJoint(NameSpelling::kInterface), mark_bytes));
+  const std::string_view non_joiner(non_joiner_bytes,
+                                    bytes::EncodeUtf8(PersianWordJoint(NameSpelling::kText), non_joiner_bytes));
   // A letter of the Arabic block, U+0600..U+06FF, is two bytes of UTF-8 led by D8..DB.
   const auto arabic_lead = [](char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -83,10 +88,10 @@ std::string AsTyped(std::string_view utf8) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    if (utf8.substr(i, kMark.size()) == kMark && i >= 2 && arabic_lead(utf8[i - 2]) &&
-        i + kMark.size() + 1 < utf8.size() && arabic_lead(utf8[i + kMark.size()])) {
-      out += kNonJoiner;
-      i += kMark.size();
+    if (utf8.substr(i, mark.size()) == mark && i >= 2 && arabic_lead(utf8[i - 2]) &&
+        i + mark.size() + 1 < utf8.size() && arabic_lead(utf8[i + mark.size()])) {
+      out += non_joiner;
+      i += mark.size();
     } else {
       out += utf8[i++];
     }

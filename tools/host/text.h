@@ -30,10 +30,11 @@ std::string AsciiDigits(std::string_view utf8);
 // `utf8` with each ASCII digit made a Persian one (U+06F0..U+06F9); every other byte as it is.
 std::string PersianDigits(std::string_view utf8);
 
-// `utf8` as Persian is typed: a right-to-left mark (U+200F) between two letters of the Arabic
-// script, where the plug-in's weekday names hold one in place of a zero-width non-joiner
-// ("se-shanbe", Tuesday), becomes the non-joiner (U+200C) that a Persian keyboard types there, so
-// that what is read and searched for is the word as people write it. Every other byte as it is.
+// `utf8` as Persian is typed: the joint of the interface's spelling of the names between two
+// letters of the Arabic script (the right-to-left mark, U+200F, of "se-shanbe", Tuesday) becomes
+// the joint of the text's spelling (the non-joiner, U+200C, that a Persian keyboard types there),
+// both as the calendar gives them (PersianWordJoint), so that what is read and searched for is
+// the word as people write it. Every other byte as it is.
 std::string AsTyped(std::string_view utf8);
 
 // A plain decimal number of one to nine digits, nothing else. False otherwise.

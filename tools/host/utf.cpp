@@ -1,61 +1,28 @@
+// The host's conversions, built on the library's one codec (bytes/utf8.h); here only what a
+// std::string adds: growing output, and U+FFFD for what does not decode.
 #include "utf.h"
+
+#include "bytes/utf8.h"
 
 namespace pf::host {
 
 namespace {
 
 void AppendUtf8(char32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  char bytes[4];
+  out->append(bytes, bytes::EncodeUtf8(cp, bytes));
 }
 
-// Decodes the sequence at the start of `text`: its length, or 0 when it is malformed.
-size_t Decode(std::string_view text, char32_t* cp) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  size_t extra = 0;
-  char32_t value = 0;
-  char32_t least = 0;  // the smallest value of this length: below it the form is overlong
-  if (lead < 0x80) {
-    *cp = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1, value = lead & 0x1Fu, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, value = lead & 0x0Fu, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, value = lead & 0x07u, least = 0x10000;
-  } else {
-    return 0;  // a continuation byte without a lead, or no lead of UTF-8 at all
-  }
-  if (extra >= text.size()) return 0;
-  for (size_t k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *cp = value;
-  return extra + 1;
+void AppendUtf16(char32_t cp, std::u16string* out) {
+  char16_t units[2];
+  out->append(units, bytes::EncodeUtf16(cp, units));
 }
 
 }  // namespace
 
 size_t Utf8SequenceLength(std::string_view text) {
   char32_t cp;
-  return Decode(text, &cp);
+  return bytes::DecodeUtf8(text.data(), text.size(), &cp);
 }
 
 bool IsUtf8(std::string_view text) {
@@ -70,37 +37,29 @@ bool IsUtf8(std::string_view text) {
 std::u16string Utf16(std::string_view utf8) {
   std::u16string out;
   while (!utf8.empty()) {
-    char32_t cp = 0;
-    const size_t length = Decode(utf8, &cp);
-    if (length == 0) {
-      out.push_back(u'\uFFFD');
-      utf8.remove_prefix(1);
-      continue;
-    }
-    utf8.remove_prefix(length);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
+    char32_t cp = bytes::kReplacement;
+    const size_t length = bytes::DecodeUtf8(utf8.data(), utf8.size(), &cp);
+    utf8.remove_prefix(length == 0 ? 1 : length);  // each byte of a malformed sequence on its own
+    AppendUtf16(cp, &out);
   }
   return out;
 }
 
 std::string Utf8(std::u16string_view utf16) {
   std::string out;
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t cp = utf16[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00u);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    AppendUtf8(cp, &out);
+  while (!utf16.empty()) {
+    char32_t cp;
+    utf16.remove_prefix(bytes::DecodeUtf16(utf16.data(), utf16.size(), &cp));
+    AppendUtf8(bytes::IsSurrogate(cp) ? bytes::kReplacement : cp, &out);
   }
+  return out;
+}
+
+std::u16string NameUtf16(std::string_view name) {
+  std::u16string out(name.size() + 1, u'\0');  // no more units than bytes
+  size_t units = 0;
+  bytes::NameToUtf16(name.data(), name.size(), out.data(), out.size(), &units);
+  out.resize(units);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // UTF-8 and UTF-16, the two encodings a host meets: its command line, folder listings and output
-// are UTF-8, the plug-in's paths and wide values UTF-16. Shared by the console host and the tests.
+// are UTF-8 (on Linux, bytes that are mostly UTF-8), the plug-in's paths and wide values UTF-16.
+// Shared by the console host and the tests; the codec beneath is the library's (bytes/utf8.h).
 #pragma once
 
 #include <cstddef>
@@ -22,5 +23,10 @@ std::u16string Utf16(std::string_view utf8);
 
 // UTF-16 to UTF-8, every unit of `utf16` (a zero too); a lone surrogate becomes U+FFFD.
 std::string Utf8(std::u16string_view utf16);
+
+// The bytes of a Linux name or path as the plug-in takes them: its UTF-8 decoded, and each byte
+// that is not part of well-formed UTF-8 as the lone surrogate U+DC00 + byte (bytes/utf8.h), so
+// that the plug-in gives the system the very bytes back.
+std::u16string NameUtf16(std::string_view name);
 
 }  // namespace pf::host

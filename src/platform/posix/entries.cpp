@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "bytes/utf8.h"
 #include "calendar/file_time.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
@@ -16,7 +17,7 @@ namespace pf::platform {
 
 namespace {
 
-// The last component of a UTF-8 path, trailing slashes aside.
+// The last component of a byte path, trailing slashes aside.
 const char* LastComponent(const char* path, size_t* length) {
   size_t end = std::strlen(path);
   while (end > 1 && path[end - 1] == '/') --end;
@@ -65,8 +66,8 @@ char16_t FoldNameUnit(char16_t unit) {
 
 namespace {
 
-// Bytes of UTF-8 names compared as FoldNameUnit folds them: a byte of a longer sequence (0x80 and
-// up) is no ASCII letter and stays as it is.
+// Bytes of names compared as FoldNameUnit folds their UTF-16 forms: a byte 0x80 and up (of a longer
+// sequence, or escaped) is no ASCII letter and stays as it is.
 bool EqualFolded(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (FoldNameUnit(static_cast<unsigned char>(a[i])) != FoldNameUnit(static_cast<unsigned char>(b[i])))
@@ -123,7 +124,8 @@ bool NextMatch(Search* search, MatchName* out) {
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     if (!Matches(*search, name)) continue;
-    if (posix::Utf8ToUtf16(name, out->units, kMaxNameUnits)) return true;
+    size_t units = 0;
+    if (bytes::NameToUtf16(name, std::strlen(name), out->units, kMaxNameUnits, &units)) return true;
   }
   return false;
 }

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bytes/utf8.h"
 #include "calendar/file_time.h"
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
@@ -226,7 +227,9 @@ void* AllocateBlock(size_t bytes) { return std::malloc(bytes); }
 void ReleaseBlock(void* block) { std::free(block); }
 
 int32_t NarrowLength(const char16_t* path) {
-  const int64_t length = posix::Utf8Length(path);
+  size_t units = 0;
+  while (path[units] != 0) ++units;
+  const size_t length = bytes::NameByteLength(path, units);
   return length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
 }
 

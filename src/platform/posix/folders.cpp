@@ -1,5 +1,6 @@
 // Folder stamps, listings and watches on Linux, for the kept listings of field 25. The names a
-// listing yields are those the searches of entries.cpp read (readdir, UTF-8 names that decode).
+// listing yields are those the searches of entries.cpp read (readdir; every name, its bytes that
+// are not UTF-8 as escapes, bytes/utf8.h).
 //
 // The watches: one inotify descriptor for the library (close-on-exec, non-blocking, made at the
 // first watch and closed when the library is unloaded), and one watch per listed folder, added on
@@ -28,8 +29,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
+#include "bytes/utf8.h"
 #include "platform/platform.h"
 #include "platform/posix/fork.h"
 #include "platform/posix/native_path.h"
@@ -189,9 +192,10 @@ bool ListFolder(const char16_t* folder, size_t length, FolderStamp* stamp, Folde
     }
     const char* bytes = entry->d_name;
     if (bytes[0] == '.' && (bytes[1] == '\0' || (bytes[1] == '.' && bytes[2] == '\0'))) continue;
-    if (!posix::Utf8ToUtf16(bytes, name, kMaxNameUnits)) continue;  // the search passes it over too
     size_t units = 0;
-    while (name[units] != 0) ++units;
+    // Any bytes have a UTF-16 form (bytes/utf8.h); one too long for a name is passed over, as
+    // the search passes it over too.
+    if (!bytes::NameToUtf16(bytes, std::strlen(bytes), name, kMaxNameUnits, &units)) continue;
     if (!sink(context, ListedName{name, units, name, 0})) {
       complete = false;
       break;
@@ -226,10 +230,9 @@ void ReadWatchEvents(WatchSink sink, void* context) {
         continue;
       }
       if (event->len == 0) continue;
-      // A name that does not decode is passed over by the searches and the listings alike.
-      if (!posix::Utf8ToUtf16(event->name, name, kMaxNameUnits)) continue;
+      // A name too long for its UTF-16 form is passed over by the searches and the listings alike.
       size_t units = 0;
-      while (name[units] != 0) ++units;
+      if (!bytes::NameToUtf16(event->name, std::strlen(event->name), name, kMaxNameUnits, &units)) continue;
       const bool added = (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0;
       const bool removed = (event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0;
       if (added || removed)

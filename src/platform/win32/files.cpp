@@ -1,11 +1,19 @@
-// File contents and stamps on Windows. A File is the system's own handle.
+// File contents and stamps on Windows. A File holds the system's handle and, for a file opened to
+// be read at offsets, its size when it was opened.
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "windows/device_names.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
 
 namespace pf::platform {
+
+struct File {
+  HANDLE handle;
+  uint64_t size;  // OpenForReadAt: the size when opened; 0 otherwise
+};
 
 namespace {
 
@@ -17,7 +25,9 @@ File* FromHandle(HANDLE handle) {
     CloseHandle(handle);
     return nullptr;
   }
-  return reinterpret_cast<File*>(handle);
+  auto* file = new (std::nothrow) File{handle, 0};
+  if (file == nullptr) CloseHandle(handle);
+  return file;
 }
 
 // The same for a handle opened to edit a stamp, which must leave the other stamps as they were.
@@ -36,7 +46,7 @@ File* FromEditHandle(HANDLE handle) {
   }
   return file;
 }
-HANDLE ToHandle(File* file) { return reinterpret_cast<HANDLE>(file); }
+HANDLE ToHandle(File* file) { return file->handle; }
 
 // The three slots of GetFileTime/SetFileTime: only the chosen one is given.
 struct Slots {
@@ -101,8 +111,49 @@ ReadStatus ReadBytes(File* file, void* buffer, uint32_t max, uint32_t* count) {
 
 bool WaitForBytes(File*, uint32_t) { return true; }
 
+// Shared for reading, writing and deleting: a photo being read never keeps another program from
+// writing, renaming or deleting it (Windows then removes the name at once or when the handle
+// closes, and the reads of this handle go on). Device names and what is not a file on a disk (a
+// folder does not open without FILE_FLAG_BACKUP_SEMANTICS) are refused.
+File* OpenForReadAt(const char16_t* path) {
+  if (path == nullptr || path[0] == 0 || windows::NamesDevice(path)) return nullptr;
+  File* file = FromHandle(CreateFileW(win32::Wide(path), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file == nullptr) return nullptr;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file->handle, &size) || size.QuadPart < 0) {
+    CloseFile(file);
+    return nullptr;
+  }
+  file->size = static_cast<uint64_t>(size.QuadPart);
+  return file;
+}
+
+uint64_t OpenedSize(const File* file) { return file->size; }
+
+// Synchronous reads at the offset that the OVERLAPPED record carries, at most 1 GiB at a time.
+bool ReadAt(File* file, uint64_t offset, void* buffer, size_t size) {
+  auto* into = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    const DWORD piece = static_cast<DWORD>(size < (size_t{1} << 30) ? size : (size_t{1} << 30));
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(file->handle, into, piece, &got, &at) || got == 0) return false;  // an error, or the end
+    into += got;
+    offset += got;
+    size -= got;
+  }
+  return true;
+}
+
 void CloseFile(File* file) {
-  if (file != nullptr) CloseHandle(ToHandle(file));
+  if (file == nullptr) return;
+  CloseHandle(file->handle);
+  delete file;
 }
 
 void* AllocateBlock(size_t bytes) { return std::malloc(bytes); }
