@@ -55,7 +55,10 @@ TakenRead ReadTaken(const char16_t* path, TakenAnswer* out) {
   {
     PhotoSource source(path);  // closed at the end of this block, before any conversion
     if (!source.opened()) return TakenRead::kNone;
-    found = taken::ReadDateTaken(source);
+    // The reader's memory, taken without throwing: refused, the file gets no value.
+    const platform::OwnedBlock scratch(platform::AllocateBlock(sizeof(taken::Scratch)));
+    if (!scratch) return TakenRead::kNone;
+    found = taken::ReadDateTaken(source, *scratch.As<taken::Scratch>());
     if (source.stopped()) return TakenRead::kStopped;
   }
   if (!found || found->year < kFirstConvertibleYear) return TakenRead::kNone;
