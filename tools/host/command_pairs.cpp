@@ -19,6 +19,7 @@
 #include "plugin_path.h"
 #include "status.h"
 #include "table.h"
+#include "utf.h"
 #include "value_text.h"
 
 namespace pf::host {
@@ -59,6 +60,7 @@ std::string FolderOf(const std::string& path) {
 struct Node {
   std::string label;     // the path as shown
   std::string presence;  // the plug-in's `rawpair`; empty for a pair's name not asked itself
+  bool shown = false;    // given, or an entry of a folder given: its group is shown
 };
 
 class Groups {
@@ -146,10 +148,25 @@ int ListPairs(const std::string& library, const std::vector<std::string>& args) 
   if (rawpair == nullptr || pairname == nullptr || rawpair->type != MultipleChoice || pairname->type != WideString)
     return Fail(plugin_path + " has no fields rawpair and pairname: pairs needs the photo plug-in (--plugin)");
 
-  // The files to ask: each file given, and the files among the entries of each folder given.
+  // The files to ask: each file given, and the files among the entries of each folder given;
+  // beside a file given, the other files of its folder too, so that its group is whole, though
+  // only the groups of the files given and of the folders' entries are shown.
   int status = kExitOk;
-  std::vector<std::string> files;
+  struct File {
+    std::string path;
+    bool shown;
+  };
+  std::vector<File> files;
   std::string why;
+  const auto add_folder = [&](const std::string& folder, bool shown) {
+    std::vector<std::string> names;
+    if (!ListFolder(folder.empty() ? std::string(".") : folder, &names)) return false;
+    for (const std::string& name : names) {
+      const std::string entry = folder.empty() ? name : JoinPath(folder, name);
+      if (ProbePath(entry) == PathKind::File && ReachesPlugin(entry, &why)) files.push_back({entry, shown});
+    }
+    return true;
+  };
   for (const std::string& path : paths) {
     if (!ReachesPlugin(path, &why)) {
       status = Fail("cannot pass " + path + " to the plug-in: " + why);
@@ -157,29 +174,32 @@ int ListPairs(const std::string& library, const std::vector<std::string>& args) 
     }
     switch (ProbePath(path)) {
       case PathKind::Missing: status = Fail("no such file or folder: " + path); break;
-      case PathKind::File: files.push_back(path); break;
-      case PathKind::Folder: {
-        std::vector<std::string> names;
-        if (!ListFolder(path, &names)) {
-          status = Fail("cannot read folder " + path);
-          break;
-        }
-        for (const std::string& name : names) {
-          const std::string entry = JoinPath(path, name);
-          if (ProbePath(entry) == PathKind::File && ReachesPlugin(entry, &why)) files.push_back(entry);
-        }
+      case PathKind::File: {
+        files.push_back({path, true});
+        std::string folder = FolderOf(path);
+        if (folder.size() > 1) folder.pop_back();  // "/d/" as "/d"; "/" stays
+        add_folder(folder, false);                 // its group's other files, asked but not shown by themselves
         break;
       }
+      case PathKind::Folder:
+        if (!add_folder(path, true)) status = Fail("cannot read folder " + path);
+        break;
     }
   }
 
   Groups groups;
-  for (const std::string& file : files) {
+  std::map<std::string, Value> asked;  // by absolute path: a file met twice is asked once
+  for (const File& entry : files) {
+    const std::string& file = entry.path;
     const std::u16string wide = PluginPath(file);
-    const Value answer = ReadValue(api, wide, rawpair->index, 0);
+    const auto [known, first] = asked.emplace(AbsolutePath(file), Value{});
+    if (first) known->second = ReadValue(api, wide, rawpair->index, 0);
+    const Value& answer = known->second;
     if (answer.result != MultipleChoice) continue;  // neither a JPEG nor a raw
     if (answer.bytes != kBoth && answer.bytes != kJpegOnly && answer.bytes != kRawOnly) continue;
     const size_t node = groups.Add(file);
+    groups[node].shown = groups[node].shown || entry.shown;
+    if (!first) continue;
     groups[node].presence = answer.bytes;
     if (answer.bytes != kBoth) continue;
     const Value other = ReadValue(api, wide, pairname->index, 0);
@@ -202,6 +222,7 @@ int ListPairs(const std::string& library, const std::vector<std::string>& args) 
   std::vector<Line> lines;
   for (const size_t root : roots) {
     const std::vector<size_t>& group = members[root];
+    if (std::none_of(group.begin(), group.end(), [&](size_t i) { return groups[i].shown; })) continue;
     if (group.size() == 1) {
       const Node& lone = groups[group[0]];
       if (lone.presence == kJpegOnly) lines.push_back({std::string(kJpegOnly), lone.label, {}});
