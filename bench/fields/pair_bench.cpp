@@ -5,8 +5,10 @@
 // names; the listing, once per folder, is in the first iterations. Goal: rawpair <= 3x size.
 // Run: build/<dir>/bin/pair_bench [--benchmark_min_time=1]; the folders go to $TMPDIR or /tmp.
 //
-// 2026-12-13, 2 x 2.1 GHz virtual CPUs shared with seven other engineers' builds (load 10 to 14),
-// Release, --benchmark_min_time=1: see the report at the end of the run (pasted below when run).
+// 2026-12-13, 2 x 2.1 GHz virtual CPUs shared with seven other engineers' builds (load 15 to 17),
+// Release, --benchmark_min_time=1 (cpu; wall times measured the other work too):
+//   BM_Size/10000      4043 ns cpu   BM_RawPair/10000   9673 ns cpu   2.39x (real 2.26x)
+//   BM_Size/50000      4000 ns cpu   BM_RawPair/50000   9907 ns cpu   2.48x (real 2.55x)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
