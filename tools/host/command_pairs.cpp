@@ -158,11 +158,13 @@ int ListPairs(const std::string& library, const std::vector<std::string>& args) 
   };
   std::vector<File> files;
   std::string why;
-  const auto add_folder = [&](const std::string& folder, bool shown) {
+  // The files of `folder`, each named `prefix` + its name (the prefix ends in the separator the
+  // path was given with, so that every name of a folder is spelled alike).
+  const auto add_folder = [&](const std::string& folder, const std::string& prefix, bool shown) {
     std::vector<std::string> names;
-    if (!ListFolder(folder.empty() ? std::string(".") : folder, &names)) return false;
+    if (!ListFolder(folder, &names)) return false;
     for (const std::string& name : names) {
-      const std::string entry = folder.empty() ? name : JoinPath(folder, name);
+      const std::string entry = prefix + name;
       if (ProbePath(entry) == PathKind::File && ReachesPlugin(entry, &why)) files.push_back({entry, shown});
     }
     return true;
@@ -176,13 +178,13 @@ int ListPairs(const std::string& library, const std::vector<std::string>& args) 
       case PathKind::Missing: status = Fail("no such file or folder: " + path); break;
       case PathKind::File: {
         files.push_back({path, true});
-        std::string folder = FolderOf(path);
-        if (folder.size() > 1) folder.pop_back();  // "/d/" as "/d"; "/" stays
-        add_folder(folder, false);                 // its group's other files, asked but not shown by themselves
+        // Its group's other files, asked but not shown by themselves.
+        const std::string folder = FolderOf(path);
+        add_folder(folder.empty() ? std::string(".") : folder, folder, false);
         break;
       }
       case PathKind::Folder:
-        if (!add_folder(path, true)) status = Fail("cannot read folder " + path);
+        if (!add_folder(path, JoinPath(path, ""), true)) status = Fail("cannot read folder " + path);
         break;
     }
   }
