@@ -1,4 +1,5 @@
-// "JPG+RAW present" for the desktop library, through the one call of field 25's own code.
+// "JPG+RAW present" for the desktop library, by today's raw formats (twin/photo_pair.h): the one
+// call of the twin room's code.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +8,8 @@
 namespace pf::desktop {
 
 // 1 when a JPEG has a camera raw file of the same stem beside it or the reverse, 0 when not, -1
-// when the name is neither (or it cannot be told). `path` (`length` units) names an entry that
-// the caller has found, as field 25 expects.
+// when the name is neither by today's list (or it cannot be told). `path` (`length` units) names
+// an entry that the caller has found.
 int32_t TwinOf(const char16_t* path, size_t length);
 
 // Whether TwinOf may answer anything but -1 for `path`, by its name alone (nothing is looked

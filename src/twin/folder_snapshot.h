@@ -17,6 +17,12 @@
 // comes into a kept listing's folder is added to it in place (AddName), through the same rules,
 // so that the snapshot answers as a listing made after it would.
 //
+// Today's pairs (kPairIndex, pair_names.h) are a second index of the same listing: every name with
+// an extension of today's list, by its folded stem, kind and name. Its answers are those of a
+// fresh listing of the folder: the same names, the same rules (pair_names.h), kept whole (a pair's
+// name is given as the folder spells it). A snapshot builds only the indexes its library has been
+// asked about, so that field 25 alone costs what it did.
+//
 // Threads: a snapshot never changes once made; it carries its own count of references, one for
 // the slot that keeps it and one for each call that holds it. A snapshot is freed when the last
 // holder lets it go.
@@ -36,6 +42,7 @@
 
 #include "twin/block_array.h"
 #include "twin/name_bytes.h"
+#include "twin/pair_names.h"
 #include "twin/photo_names.h"
 #include "twin/stem_set.h"
 #include "platform/platform.h"
@@ -43,6 +50,20 @@
 namespace pf {
 
 class FolderSnapshot;
+
+// The indexes a snapshot builds from its listing: field 25's (kTwinIndex: its stems and raw names)
+// and today's pairs' (kPairIndex, pair_names.h); a snapshot answers only the questions whose index
+// it holds.
+inline constexpr uint8_t kTwinIndex = 1;
+inline constexpr uint8_t kPairIndex = 2;
+
+// The other file of a pair, as a snapshot finds it: the first name, in the order of today's list
+// and then of its units, of the wanted kind with the stem asked (the folder's letter-case rule).
+struct PairPartner {
+  bool found;
+  size_t length;
+  char16_t units[platform::kMaxNameUnits];  // `length` units, terminated
+};
 
 // One counted reference to a snapshot, given back when the handle goes.
 class SnapshotRef {
@@ -74,7 +95,11 @@ class FolderSnapshot {
   // from before its first name when `watch` is given (platform::ListFolder). Empty when it cannot
   // be listed or memory runs short; a watch started is in `watch` either way, for the caller to
   // keep or end.
-  static SnapshotRef Take(const char16_t* folder, size_t length, platform::FolderWatch* watch);
+  // Builds the indexes `indexes` (kTwinIndex, kPairIndex or both).
+  static SnapshotRef Take(const char16_t* folder, size_t length, platform::FolderWatch* watch,
+                          uint8_t indexes = kTwinIndex);
+
+  uint8_t indexes() const { return indexes_; }
 
   // What names the listed folder, read before its names.
   const platform::FolderStamp& stamp() const { return stamp_; }
@@ -86,6 +111,10 @@ class FolderSnapshot {
                        size_t component_length) const;
   // The raw case: whether a lookup of "stem.JPG" finds a name.
   bool HasJpegCompanion(const char16_t* stem, size_t stem_length) const;
+
+  // Today's pairs (kPairIndex): the first name of kind `wanted` whose stem (before its extension,
+  // pair_names.h) is `stem` by the folder's letter-case rule. False when there is none.
+  bool FindPairPartner(const char16_t* stem, size_t stem_length, PairKind wanted, PairPartner* out) const;
 
   // Takes `name`, which came into the folder after the listing, as the listing would have taken
   // it: from then on the snapshot answers as a listing made after the name came. Only a kept
@@ -110,6 +139,7 @@ class FolderSnapshot {
 
   static bool Receive(void* context, const platform::ListedName& entry);
   bool AddEntry(Builder* builder, const platform::ListedName& entry);
+  bool AddPairName(const char16_t* name, size_t length);
   bool AddMatchName(Builder* builder, const char16_t* units, size_t length, const platform::ListedName& entry,
                     bool raw);
   ByteText SecondOrSelf(uint32_t record) const;
@@ -128,6 +158,12 @@ class FolderSnapshot {
   // is another text than the record (a short name; on Windows, letters beyond ASCII) is followed
   // by that text, for the stem-alone rule.
   BlockArray<uint32_t> raw_names_;
+  // Today's pairs: a record for each name with an extension of today's list, its folded stem, a
+  // zero byte, a byte of its kind and order (kPairJpegByte, kPairRawByte), then the name's own
+  // units; sorted by their bytes, so that a stem's names of one kind lie together, first in the
+  // order that picks a pair's name.
+  BlockArray<uint32_t> pair_names_;
+  uint8_t indexes_ = kTwinIndex;
 };
 
 inline SnapshotRef::~SnapshotRef() {

@@ -152,7 +152,7 @@ bool TwinFound(const TwinQuestion& q, WorkingCopy& copy) {
   if (ProbesFind(q, copy) && platform::LookupsTrusted(q.path, q.folder_length)) return true;
   const uint64_t ticket = ListingTicket();
   platform::FolderWatch watch;
-  const SnapshotRef fresh = FolderSnapshot::Take(q.path, q.folder_length, &watch);
+  const SnapshotRef fresh = FolderSnapshot::Take(q.path, q.folder_length, &watch, IndexesToBuild(kTwinIndex));
   if (!fresh) {
     LetGoOfWatch(watch);
     return SearchFinds(q, copy);

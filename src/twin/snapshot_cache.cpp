@@ -11,6 +11,7 @@
 
 #include "twin/photo_names.h"
 #include "twin/index_table.h"
+#include "twin/pair_names.h"
 #include "twin/noted_names.h"
 #include "twin/slot_array.h"
 #include "twin/spin_lock.h"
@@ -154,8 +155,12 @@ void DropAll() {
 // A name that no question can be answered by: neither a JPEG nor a raw name, as a lookup (its
 // ending, folded) or the search (its last extension) sees it.
 bool BearsOnAnswers(const char16_t* name, size_t length) {
-  return LastExtensionIsRaw(name, length) || FolderEnding(name, length) != Ending::kOther;
+  return LastExtensionIsRaw(name, length) || FolderEnding(name, length) != Ending::kOther ||
+         PairKindOfName(name, length) != PairKind::kNeither;
 }
+
+// The indexes asked for so far in this process (FolderSnapshot's kTwinIndex, kPairIndex).
+constinit std::atomic<uint8_t> asked_indexes{0};
 
 size_t Budget() { return listings.budget != 0 ? listings.budget : kSnapshotBudget; }
 
@@ -307,10 +312,51 @@ KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform:
     Drop(i);
     return KeptAnswer::kNone;
   }
+  // A listing made before field 25 was first asked holds no index for it: listed again.
+  if ((slot.snapshot->indexes() & kTwinIndex) == 0) return KeptAnswer::kNone;
   Unlink(i);
   PushNewest(i);
   const KeptAnswer answer = Answer(slot, question);
   return answer == KeptAnswer::kPresent && unwatched ? KeptAnswer::kConfirm : answer;
+}
+
+uint8_t IndexesToBuild(uint8_t asking) {
+  return static_cast<uint8_t>(asked_indexes.fetch_or(asking, std::memory_order_relaxed) | asking);
+}
+
+KeptPair AskKeptPair(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
+                     const PairQuestion& question, uint32_t now, PairPartner* out) {
+  if (length == 0 || !ForkSafe()) return KeptPair::kNone;
+  const uint64_t hash = HashText(folder, length);
+  const SpinLock lock(listings.busy);
+  ReadEvents();
+  if (listings.slots.empty()) return KeptPair::kNone;
+  const uint32_t i = FindText(folder, length, hash);
+  if (i == kNoSlot) return KeptPair::kNone;
+  Slot& slot = listings.slots[i];
+  const bool unwatched = slot.watch.reach == platform::WatchReach::kNone;
+  if (!(unwatched ? platform::SameFolderUnchanged : platform::SameFolder)(slot.snapshot->stamp(), stamp) ||
+      (slot.watch.reach != platform::WatchReach::kEvery && now - slot.taken >= kUnheardLifetimeMs)) {
+    Drop(i);
+    return KeptPair::kNone;
+  }
+  if ((slot.snapshot->indexes() & kPairIndex) == 0) return KeptPair::kNone;
+  // A name of the stem and the wanted kind that changed since the listing: which of its spellings
+  // are there, and which comes first, only a listing can tell.
+  if (const NotedNames* changes = slot.noted(); changes != nullptr) {
+    for (size_t k = 0; k < changes->count; ++k) {
+      const char16_t* name = changes->pool + changes->names[k].offset;
+      const size_t name_length = changes->names[k].length;
+      const size_t dot = PairDot(name, name_length);
+      if (dot == question.stem_length && EqualFolderFolded(name, question.stem, dot) &&
+          PairKindOfName(name, name_length) == question.wanted)
+        return KeptPair::kNone;
+    }
+  }
+  Unlink(i);
+  PushNewest(i);
+  slot.snapshot->FindPairPartner(question.stem, question.stem_length, question.wanted, out);
+  return out->found && unwatched ? KeptPair::kConfirm : KeptPair::kAnswered;
 }
 
 uint64_t ListingTicket() {

@@ -1,5 +1,5 @@
-// The folder listings that field 25 keeps between calls, by the folder's text as the path spells
-// it: the plug-in's only cache. A cache never changes an answer: it only decides which folders are
+// The folder listings that field 25 and today's pairs (photo_pair.h) keep between calls, by the
+// folder's text as the path spells it: the plug-in's only cache. A cache never changes an answer: it only decides which folders are
 // listed again. The rules below say when a kept listing answers and why that answer is the one the
 // lookups and the search would give on the same call; each names the test that holds it
 // (tests/twin/: folder_snapshot_test over the stand-in platform, the others through the library).
@@ -60,6 +60,19 @@
 //     FolderSnapshot.AMovedStampIsListedAgainWhereNoWatchTells,
 //     RawCompanionChange.WhereNoWatchCanBeAdded)
 //
+// Today's pairs (photo_pair.h)
+// 18. A listing holds the indexes its process has asked for (FolderSnapshot's kTwinIndex and
+//     kPairIndex, IndexesToBuild); a question whose index it lacks lists the folder again, for
+//     both. A listing answers a pair question under rules 4 to 11 as it answers field 25's, with
+//     one difference: a noted name (rule 8) of the question's stem and of the kind it wants, added
+//     or removed, sends it to a listing made now rather than to the search, since only a listing
+//     can tell which spelling comes first; that listing is kept in place of the other. Without a
+//     watch (rule 11) the other file it names is confirmed by a lookup of that name (kConfirm).
+//     The index is built from the same listing by the same rules (pair_names.h), so its answer is
+//     the answer a listing made at the call would give: the cache cannot change it.
+//     (PhotoPair.Answers, PhotoPairChanges.ShowAtTheNextCall, FolderSnapshot.PairQuestionsListAFolderOnce,
+//     FolderSnapshot.APairWithoutAWatchIsConfirmedByALookup, PhotoPairField25.AnswersAsBefore)
+//
 // Bounds
 // 12. As many folders are kept as fit kSnapshotBudget bytes (listings, folder texts and noted
 //     names), the least recently used given up first; no count of folders bounds them. A folder
@@ -94,6 +107,7 @@
 
 #include "twin/folder_snapshot.h"
 #include "twin/noted_names.h"
+#include "twin/pair_names.h"
 #include "twin/twin_question.h"
 #include "platform/platform.h"
 
@@ -124,6 +138,34 @@ bool SnapshotAnswers(const FolderSnapshot& snapshot, const TwinQuestion& questio
 // text, when one is and may answer at tick `now` for a folder that `stamp` names now.
 KeptAnswer AskKeptListing(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
                           const TwinQuestion& question, uint32_t now);
+
+// The indexes a listing made now builds (FolderSnapshot::Take): `asking`'s and every one asked for
+// before in this process, so that a process that asks both kinds of question keeps one listing of
+// a folder for both. A library that asks field 25 alone builds its index alone.
+uint8_t IndexesToBuild(uint8_t asking);
+
+// A question of today's pairs (photo_pair.h) as the kept listings take it: the name's stem, after
+// the folder, and the kind of the other file wanted.
+struct PairQuestion {
+  const char16_t* stem;
+  size_t stem_length;
+  PairKind wanted;
+};
+
+// What a kept listing answers to a pair question.
+// clang-format off
+enum class KeptPair {
+  kNone,      // no listing may answer: list the folder
+  kAnswered,  // the listing's answer is in `out`
+  kConfirm,   // a partner from a listing without a watch: a lookup of it must confirm it
+};
+// clang-format on
+
+// As AskKeptListing, for a pair question: reads the events, then answers from the listing kept for
+// the folder text into `out`, when one with a pair index is kept, may answer, and no name changed
+// since its listing bears on the question.
+KeptPair AskKeptPair(const char16_t* folder, size_t length, const platform::FolderStamp& stamp,
+                     const PairQuestion& question, uint32_t now, PairPartner* out);
 
 // To be read before a folder is listed and handed to KeepListing with the listing.
 uint64_t ListingTicket();

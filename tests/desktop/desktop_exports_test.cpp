@@ -1,7 +1,8 @@
 // The desktop library through its exports, as the extension calls it: a row's answers are the
-// plug-in's answers for the same file (dates, times, names of the last write, field 25), every bad
-// input gets its code and leaves the record as it was, no byte is written past a record's size,
-// and the date taken comes from the photo's bytes with its date in the Solar Hijri calendar.
+// plug-in's answers for the same file (dates, times, names of the last write), its pair column
+// knows today's raw formats while field 25 keeps its own, every bad input gets its code and leaves
+// the record as it was, no byte is written past a record's size, and the date taken comes from
+// the photo's bytes with its date in the Solar Hijri calendar.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -144,14 +145,23 @@ TEST(RowTest, NamesAreThePluginNamesOfTheSameStamp) {
   EXPECT_EQ(row.weekday_name, PluginName(path, kWeekdayNameAgain));
 }
 
-TEST(RowTest, TwinAsThePluginsField25) {
+// The pair column asks today's raw formats; field 25 of the plug-in library keeps its own list
+// and answers for the same files (a JPEG beside a NEF alone has no twin there).
+TEST(RowTest, TwinByTodaysRawFormatsAndField25AsBefore) {
   TempDir dir;
-  for (const char* name : {"IMG_1.JPG", "IMG_1.cr2", "IMG_2.jpg", "DSC_3.CRW", "DSC_3.JPG", "IMG_4.NEF", "a.txt"})
-    test::WriteFile(dir.Join(name), "x");
   const struct {
     const char* name;
-    int32_t twin;
-  } kCases[] = {{"IMG_1.JPG", 1}, {"IMG_1.cr2", 1}, {"IMG_2.jpg", 0}, {"DSC_3.CRW", 1}, {"IMG_4.NEF", -1}, {"a.txt", -1}};
+    int32_t twin;     // the desktop's pair column
+    int32_t field25;  // the plug-in's field 25: 1, 0, or -1 for ResultFileError
+  } kCases[] = {
+      // clang-format off
+      {"IMG_1.JPG", 1, 0},  {"IMG_1.NEF", 1, -1}, {"IMG_2.jpg", 1, 0},  {"IMG_2.dng", 1, -1},
+      {"IMG_3.JPG", 1, 0},  {"IMG_3.cr3", 1, -1}, {"IMG_4.jpg", 1, 0},  {"IMG_4.ARW", 1, -1},
+      {"img_5.Jpeg", 1, -1}, {"IMG_5.Nef", 1, -1}, {"IMG_6.JPG", 1, 1}, {"IMG_6.cr2", 1, 1},
+      {"IMG_7.jpg", 0, 0},  {"IMG_8.RW2", 0, -1}, {"IMG_9.CRW", 0, 0},  {"a.txt", -1, -1},
+      // clang-format on
+  };
+  for (const auto& c : kCases) test::WriteFile(dir.Join(c.name), "x");
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.Join(c.name);
@@ -161,12 +171,12 @@ TEST(RowTest, TwinAsThePluginsField25) {
     PfDesktopRow row;
     ASSERT_EQ(Row(path, &row), PfDesktopDone);
     EXPECT_EQ(row.twin, c.twin);
-    EXPECT_EQ(row.twin, type == Boolean ? present : -1);
+    EXPECT_EQ(type == Boolean ? present : -1, c.field25);
   }
-  // A companion that comes later is seen at once, as field 25 sees it.
-  test::WriteFile(dir.Join("IMG_2.RAW"), "x");
+  // A companion that comes later is seen at once.
+  test::WriteFile(dir.Join("IMG_7.PEF"), "x");
   PfDesktopRow row;
-  ASSERT_EQ(Row(dir.Join("IMG_2.jpg"), &row), PfDesktopDone);
+  ASSERT_EQ(Row(dir.Join("IMG_7.jpg"), &row), PfDesktopDone);
   EXPECT_EQ(row.twin, 1);
 }
 

@@ -13,6 +13,7 @@
 
 #include "fake_platform.h"
 #include "persianfields.h"
+#include "twin/photo_pair.h"
 
 namespace pf {
 namespace {
@@ -334,6 +335,63 @@ TEST(FolderSnapshot, NamesOfOtherFilesCostNothing) {
   ForgetFolderSnapshots();
   EXPECT_EQ(Ask(AddFolder(1, 1000)), 0);
   EXPECT_EQ(KeptSnapshotBytes(), alone);
+}
+
+// Today's pairs from the same kept listings (twin/photo_pair.h); these come last, since from the
+// first pair question on, this process's listings build both indexes.
+std::u16string PairOf(const std::u16string& path) {
+  const PhotoPairAnswer a = AskPhotoPair(PhotoPairQuestion{path.c_str(), path.size()});
+  if (a.presence == PairPresence::kUnknown) return u"?";
+  return a.presence == PairPresence::kJpegAndRaw ? std::u16string(a.partner, a.partner_length) : u"-";
+}
+
+// A folder of a thousand JPEGs, half with a raw, is listed once for every pair question and field
+// 25's: a listing made for one kind of question is made again for both, once.
+TEST(FolderSnapshot, PairQuestionsListAFolderOnce) {
+  Start(1000);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string n = std::to_string(i);
+    fake::AddEntry(Entry(u"/d/P" + std::u16string(n.begin(), n.end()) + u".jpg"));
+    if (i % 2 == 0) fake::AddEntry(Entry(u"/d/P" + std::u16string(n.begin(), n.end()) + u".NEF"));
+  }
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  EXPECT_EQ(PairOf(u"/d/P0.NEF"), u"P0.jpg");
+  const int listings = Calls(Op::kListFolder);
+  EXPECT_LE(listings, 2);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string n = std::to_string(i);
+    const std::u16string stem = u"/d/P" + std::u16string(n.begin(), n.end());
+    ASSERT_EQ(PairOf(stem + u".jpg"), i % 2 == 0 ? stem.substr(3) + u".NEF" : u"-");
+  }
+  EXPECT_EQ(Ask(u"/d/IMG.JPG"), 0);
+  EXPECT_EQ(Calls(Op::kListFolder), listings);
+  EXPECT_EQ(Calls(Op::kSearchFirst), 0);
+  // Changes heard by the watch: an added raw at once, a removed one by listing again.
+  Create(u"P1.cr3");
+  EXPECT_EQ(PairOf(u"/d/P1.jpg"), u"P1.cr3");
+  EXPECT_EQ(Calls(Op::kListFolder), listings);
+  Remove(u"P1.cr3");
+  EXPECT_EQ(PairOf(u"/d/P1.jpg"), u"-");
+  EXPECT_EQ(PairOf(u"/d/P3.jpg"), u"-");
+  EXPECT_EQ(Calls(Op::kListFolder), listings + 1) << "listed again once for the name removed";
+  ForgetFolderSnapshots();
+}
+
+// Without a watch (every Windows folder), a pair found is confirmed by a lookup of its name, so
+// that a raw removed behind a stamp that did not move never shows; one added shows after the
+// short time at most.
+TEST(FolderSnapshot, APairWithoutAWatchIsConfirmedByALookup) {
+  Start(1000, WatchReach::kNone);
+  fake::AddEntry(Entry(u"/d/IMG.dng"));
+  EXPECT_EQ(PairOf(u"/d/IMG.JPG"), u"IMG.dng");
+  EXPECT_EQ(PairOf(u"/d/IMG.JPG"), u"IMG.dng");
+  EXPECT_EQ(Calls(Op::kListFolder), 1);
+  fake::RemoveEntry(u"/d/IMG.dng");  // no event, and the stamp stays
+  EXPECT_EQ(PairOf(u"/d/IMG.JPG"), u"-");
+  fake::AddEntry(Entry(u"/d/IMG_0002.ARW"));
+  fake::SetClock(1000 + kUnheardLifetimeMs, 0);
+  EXPECT_EQ(PairOf(u"/d/IMG_0002.JPG"), u"IMG_0002.ARW");
+  ForgetFolderSnapshots();
 }
 
 }  // namespace

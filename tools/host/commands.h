@@ -37,6 +37,11 @@ int FindFiles(const PluginSet& plugins, const std::vector<std::string>& args);
 // photos to the names a template gives them, journaled, and puts them back.
 int Organize(const PluginSet& plugins, const std::vector<std::string>& args);
 
+// `pairs [--tsv | --json] [--orphans] [--] PATH...`: each JPEG with its raw files, and the lone
+// ones, by the photo plug-in at `library` (empty: the one beside the first plug-in), which it
+// loads itself (command_pairs.cpp).
+int ListPairs(const std::string& library, const std::vector<std::string>& args);
+
 // `--version`: this program's version, and the file version of the plug-in at `library`.
 int ShowVersion(const std::string& library);
 

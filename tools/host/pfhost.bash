@@ -167,14 +167,14 @@ _pfhost() {
     elif [[ $cur == -* ]]; then
       COMPREPLY=($(compgen -W '--plugin --version --help' -- "$cur"))
     else
-      COMPREPLY=($(compgen -W 'fields show set compare help' -- "$cur"))
+      COMPREPLY=($(compgen -W 'fields show set compare pairs help' -- "$cur"))
     fi
     return
   fi
 
   case $command in
     help)
-      ((${#operands[@]} == 0)) && COMPREPLY=($(compgen -W 'fields show set compare' -- "$cur"))
+      ((${#operands[@]} == 0)) && COMPREPLY=($(compgen -W 'fields show set compare pairs' -- "$cur"))
       return
       ;;
     fields)
@@ -228,6 +228,12 @@ _pfhost() {
           return
         fi
         ((${#operands[@]} == 1)) && return  # the value: a date or a time of day
+      fi
+      ;;
+    pairs)
+      if ((!ended)) && [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--tsv --json --orphans --help --' -- "$cur"))
+        return
       fi
       ;;
     compare)

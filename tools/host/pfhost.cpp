@@ -51,10 +51,11 @@ int RunCommand(const std::vector<std::string>& args) {
       break;
     }
   }
+  const std::string chosen = library;
   const bool explicit_library = !library.empty();
   if (library.empty()) library = DefaultPluginPath();
   if (version) return ShowVersion(library);
-  if (i == args.size()) return UsageError("name a command: fields, show, find, organize, set or compare");
+  if (i == args.size()) return UsageError("name a command: fields, show, find, organize, pairs, set or compare");
   const std::string command = args[i];
   const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   if (command == "help") return Help(rest);
@@ -69,6 +70,7 @@ int RunCommand(const std::vector<std::string>& args) {
     }
   }
 
+  if (command == "pairs") return ListPairs(chosen, rest);  // the photo plug-in's
   if (ProbePath(library) == PathKind::Missing) return Fail("cannot load " + library + ": no such file");
   PluginSet plugins;
   std::string error;

@@ -30,6 +30,9 @@ const std::string_view kUsage =
     "                                  move photos to names of their date taken, journaled\n"
     "  compare [--] FIRST SECOND       compare two files as text, CR LF, LF and CR taken as\n"
     "                                  equal; a progress bar runs on a terminal, Ctrl+C stops\n"
+    "  pairs [--tsv|--json] [--orphans] PATH...\n"
+    "                                  each JPEG with its raw files, JPEGs without a raw and raws\n"
+    "                                  without a JPEG, by the photo plug-in\n"
     "\n"
     "options:\n"
     "  -p, --plugin LIBRARY            load this library instead of the default one\n"
@@ -153,6 +156,24 @@ constexpr CommandHelp kCommandHelp[] = {
      "  --   the arguments after it are files, even when they begin with -\n"
      "\n"
      "exit status: 0 the same text, 1 different texts, 2 an error or a stop\n"},
+    {"pairs",
+     "usage: pfhost pairs [--tsv | --json] [--orphans] [--] PATH...\n"
+     "\n"
+     "Shows each JPEG (.jpg, .jpeg) with its camera raw files (today's formats: CR2, CR3, NEF,\n"
+     "ARW, DNG, ORF, RW2, RAF, ...), the JPEGs without a raw and the raws without a JPEG, among\n"
+     "each file given and the files of each folder given (not its subfolders). A pair is a JPEG\n"
+     "and a raw of the same name before the extension, in the same folder, letter case aside.\n"
+     "It asks the photo plug-in (persianphotos, beside the first plug-in; --plugin names\n"
+     "another) for its fields rawpair and pairname.\n"
+     "\n"
+     "  --orphans   only the JPEGs without a raw and the raws without a JPEG\n"
+     "  --tsv       tab-separated values: status, jpeg, raw; a JPEG with two raws takes two lines\n"
+     "  --json      JSON Lines: {\"status\": ..., \"jpeg\": PATH or null, \"raws\": [PATH...]}\n"
+     "  --          the arguments after it are paths, even when they begin with -\n"
+     "\n"
+     "The status is \"JPEG and raw\", \"JPEG only\" or \"raw only\". A path that does not\n"
+     "exist is reported on standard error and the others are still shown; the exit status is\n"
+     "then 2.\n"},
 };
 
 }  // namespace
