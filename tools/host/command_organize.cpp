@@ -253,7 +253,7 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
   // The walk: a target folder inside a source is not walked into, unless it is the source itself.
   std::vector<std::string> skip;
   for (const std::string& path : settings.paths)
-    if (target.rfind(AbsolutePath(path) + "/", 0) == 0) skip.push_back(target);
+    if (target.rfind(JoinPath(AbsolutePath(path), ""), 0) == 0) skip.push_back(target);  // the system's separator
   std::map<std::string, Group> by_stem;  // folder + "/" + lower(stem)
   std::vector<std::string> order;
   int status = kExitOk;
