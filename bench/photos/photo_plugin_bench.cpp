@@ -3,8 +3,8 @@
 // floor, floor.h). Not a test: it prints both times, best of ROUNDS interleaved rounds, and their
 // ratio (goal: at most 1.5x). Run it natively and, built by the mingw-release preset, under Wine:
 //
-//   build/linux-release/bin/taken_bench [FILES [ROUNDS [KIB]]]
-//   wine build/mingw-release/bin/taken_bench.exe [FILES [ROUNDS [KIB]]]
+//   build/linux-release/bin/photo_plugin_bench [FILES [ROUNDS [KIB]]]
+//   wine build/mingw-release/bin/photo_plugin_bench.exe [FILES [ROUNDS [KIB]]]
 //
 // Each JPEG is KIB KiB (default 96): its Exif segment with the date first, then filler. The
 // reader's first read takes up to 64 KiB, so every photo of 64 KiB or more costs what this one
@@ -13,12 +13,12 @@
 // One run each (2 virtual cores shared with other builds, load 16 to 21, 2026-12-13; release
 // builds, 10,000 JPEGs of 96 KiB, best of 5):
 //
-//   native (build/linux-release/bin/taken_bench 10000 5)
+//   native (build/linux-release/bin/photo_plugin_bench 10000 5)
 //     open + read 4 KiB + close       0.3518 s  (35.18 us)
 //     taken through ContentGetValueW   0.6514 s  (65.14 us)
 //     taken / floor                      1.85x (goal <= 1.5x: missed)
 //   native, JPEGs of 4 KiB (... 10000 5 4): 31.60 us against 43.29 us, 1.37x
-//   under Wine (wine build/mingw-release/bin/taken_bench.exe 10000 5)
+//   under Wine (wine build/mingw-release/bin/photo_plugin_bench.exe 10000 5)
 //     open + read 4 KiB + close       5.1152 s  (511.52 us)
 //     taken through ContentGetValueW   6.6537 s  (665.37 us)
 //     taken / floor                      1.30x
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   const int kib = argc > 3 ? std::atoi(argv[3]) : 96;
   if (files < 1 || rounds < 1 || kib < 1) {
-    std::fprintf(stderr, "usage: taken_bench [FILES [ROUNDS [KIB]]]\n");
+    std::fprintf(stderr, "usage: photo_plugin_bench [FILES [ROUNDS [KIB]]]\n");
     return 2;
   }
   std::string library_name = pf::host::PluginFileName();
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
   const auto get_value = library.api().GetValueW;
 
-  const fs::path folder = fs::temp_directory_path() / ("pf_taken_bench_" + std::to_string(std::rand()) +
+  const fs::path folder = fs::temp_directory_path() / ("pf_photo_plugin_bench_" + std::to_string(std::rand()) +
                                                       std::to_string(files));
   fs::create_directories(folder);
   const std::string jpeg = Jpeg(static_cast<size_t>(kib) * 1024);
