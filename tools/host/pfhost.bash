@@ -16,6 +16,9 @@ _pfhost_catalogue() {
   local -a command=("$program")
   [[ -n $plugin ]] && command+=(--plugin "$plugin")
   while IFS= read -r line; do
+    # Each catalogue's table has a header of its own (the photo plug-in's follows the first's,
+    # with columns of other widths): every header sets the columns anew.
+    [[ $line =~ ^index\ +name\ +type ]] && header=1
     if ((header)); then
       # index  name  type  units  flags  sort order
       local rest=${line%%name*}
