@@ -7,26 +7,24 @@
 //   wine build/mingw-release/bin/photo_plugin_bench.exe [FILES [ROUNDS [KIB]]]
 //
 // Each JPEG is KIB KiB (default 96): its Exif segment with the date first, then filler. The
-// reader's first read takes up to 64 KiB, so every photo of 64 KiB or more costs what this one
-// costs. The files go to a fresh folder in the system's temporary folder, removed at the end.
+// reader's first read is 4 KiB at offset 0, so a photo whose date lies in its first page costs one
+// read, whatever its size. The files go to a fresh folder in the system's temporary folder,
+// removed at the end.
 //
-// One run each (2 virtual cores shared with other builds, load 16 to 21, 2026-12-13; release
-// builds, 10,000 JPEGs of 96 KiB, best of 5):
+// Three runs after the reader's first read became 4 KiB (2 virtual cores, other tests running,
+// 2026-12-13; release builds, 10,000 JPEGs of 96 KiB, best of 5):
 //
 //   native (build/linux-release/bin/photo_plugin_bench 10000 5)
-//     open + read 4 KiB + close       0.3518 s  (35.18 us)
-//     taken through ContentGetValueW   0.6514 s  (65.14 us)
-//     taken / floor                      1.85x (goal <= 1.5x: missed)
-//   native, JPEGs of 4 KiB (... 10000 5 4): 31.60 us against 43.29 us, 1.37x
+//     open + read 4 KiB + close       0.0726 s  (7.26 us)
+//     taken through ContentGetValueW   0.1080 s  (10.80 us)
+//     taken / floor                      1.49x, then 1.49x and 1.41x (goal <= 1.5x)
 //   under Wine (wine build/mingw-release/bin/photo_plugin_bench.exe 10000 5)
-//     open + read 4 KiB + close       5.1152 s  (511.52 us)
-//     taken through ContentGetValueW   6.6537 s  (665.37 us)
-//     taken / floor                      1.30x
+//     open + read 4 KiB + close       1.4325 s  (143.25 us)
+//     taken through ContentGetValueW   1.9061 s  (190.61 us)
+//     taken / floor                      1.33x
 //
-// Natively most of the difference is the reader's first read, 64 KiB at offset 0 (a 4 KiB
-// photo costs 1.37x): copying 60 KiB more from the page cache, and its 64 KiB block, cost about
-// as much as the whole floor. A first read of a few KiB that reads further only where the Exif
-// data goes on would meet the goal; under Wine the system calls dominate and it is met.
+// With the former first read of 64 KiB the same run gave 1.85x natively: copying 60 KiB more
+// from the page cache cost about as much as the whole floor.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
