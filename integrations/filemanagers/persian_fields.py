@@ -792,12 +792,12 @@ if Host is not None:
                 twin_later = False
                 if first:
                     twin_later = self._set_row(columns, file, path)
+                    if path is not None:
+                        self._remember_shown(uri)
                     if not last:
                         type(self)._twin_later[uri] = twin_later
                 elif last:
                     twin_later = type(self)._twin_later.pop(uri, False)
-                    if path is not None:
-                        self._remember_shown(uri)
             except Exception:  # never into the file manager's log: an empty row instead
                 for attribute in columns.attributes:
                     file.add_string_attribute(attribute, "")

@@ -808,7 +808,7 @@ class SettingsTest(unittest.TestCase):
         columns = persian_fields.Columns(library)
         columns.choose(persian_fields.Choices(persian_digits=True, dari_months=True))
         self.assertEqual(columns.cells("/any")["persian_month"], "شهریور")
-        self.assertEqual(columns.cells("/any")["persian_write"], "۱۴۰۳/۰۶/۳۱ ۱۷:۴۵")
+        self.assertEqual(columns.cells("/any")["persian_write"], "۱۴۰۳/۰۶/۳۱ ۱۷:۴۵:۰۰")
 
     @NEEDS_LIBRARY
     def test_month_names_of_both_styles(self):
@@ -839,17 +839,17 @@ class SettingsTest(unittest.TestCase):
                 row = columns.cells(os.path.join(folder, name))
                 return row["persian_write"], row["persian_month"]
 
-            self.assertEqual(cells("nowruz.txt"), ("۱۴۰۴/۰۱/۰۱ ۰۹:۳۰", "فروردین"))
+            self.assertEqual(cells("nowruz.txt"), ("۱۴۰۴/۰۱/۰۱ ۰۹:۳۰:۱۵", "فروردین"))
             # Latin digits in a Persian window, and the Dari names.
             columns.choose(persian_fields.Choices(persian_digits=False, dari_months=True))
-            self.assertEqual(cells("nowruz.txt"), ("1404/01/01 09:30", "حمل"))
-            self.assertEqual(cells("eve.txt"), ("1403/12/30 23:59", "حوت"))
-            self.assertEqual(cells("sonbola.txt"), ("1405/06/31 17:45", "سنبله"))
-            self.assertTrue(reader.text(photo).startswith("1400/04/10 10:00"), reader.text(photo))
+            self.assertEqual(cells("nowruz.txt"), ("1404/01/01 09:30:15", "حمل"))
+            self.assertEqual(cells("eve.txt"), ("1403/12/30 23:59:00", "حوت"))
+            self.assertEqual(cells("sonbola.txt"), ("1405/06/31 17:45:00", "سنبله"))
+            self.assertTrue(reader.text(photo).startswith("1400/04/10 10:00:00"), reader.text(photo))
             # And back: nothing of the Latin texts or the Dari names is kept.
             columns.choose(persian_fields.Choices(persian_digits=True, dari_months=False))
-            self.assertEqual(cells("nowruz.txt"), ("۱۴۰۴/۰۱/۰۱ ۰۹:۳۰", "فروردین"))
-            self.assertTrue(reader.text(photo).startswith("۱۴۰۰/۰۴/۱۰ ۱۰:۰۰"), reader.text(photo))
+            self.assertEqual(cells("nowruz.txt"), ("۱۴۰۴/۰۱/۰۱ ۰۹:۳۰:۱۵", "فروردین"))
+            self.assertTrue(reader.text(photo).startswith("۱۴۰۰/۰۴/۱۰ ۱۰:۰۰:۰۰"), reader.text(photo))
 
     @NEEDS_LIBRARY
     @unittest.skipUnless(HAS_SCHEMA_TOOLS, "needs glib-compile-schemas and Python's gi")
@@ -886,8 +886,8 @@ class SettingsTest(unittest.TestCase):
                 pass
             os.utime(nowruz, (stamp("2025-03-21 09:30:15"), stamp("2025-03-21 09:30:15")))
             cases = [
-                (schemas, ["True 1404/01/01 09:30 فروردین", "1404/01/01 09:30 حمل 1"]),
-                (empty, ["False ۱۴۰۴/۰۱/۰۱ ۰۹:۳۰ فروردین", "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰ فروردین 0"]),  # no schema: defaults
+                (schemas, ["True 1404/01/01 09:30:15 فروردین", "1404/01/01 09:30:15 حمل 1"]),
+                (empty, ["False ۱۴۰۴/۰۱/۰۱ ۰۹:۳۰:۱۵ فروردین", "۱۴۰۴/۰۱/۰۱ ۰۹:۳۰:۱۵ فروردین 0"]),  # no schema: defaults
             ]
             for schema_dir, expected in cases:
                 with self.subTest(schema_dir=os.path.basename(schema_dir)):

@@ -571,6 +571,7 @@ class FileManagerTest(unittest.TestCase):
             rows = self.read_rows(manager)
             if rows is None:
                 return None
+            rows = by_fixture_name(rows)  # the name that is not UTF-8, as the file manager shows it
             seen["months"] = {name: rows.get(name, {}).get("persian_month") for name in expected}
             return seen["months"] == expected and rows
 
