@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "persianfields.h"
+#include "photo_plugin_loader.h"
 #include "test_support.h"
 
 namespace pf {
@@ -22,19 +23,7 @@ using test::U8;
 constexpr int32_t kRawPair = 7, kPairName = 8;
 constexpr unsigned char kFill = 0xA5;
 
-const host::PluginApi& Photos() {
-  static host::PluginLibrary* library = [] {
-    auto* lib = new host::PluginLibrary;
-    std::string error;
-    const std::string path = host::ProgramFolder() + (test::IsWindows() ? "persianphotos.dll" : "libpersianphotos.so");
-    if (!lib->Load(path, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    return lib;
-  }();
-  return library->api();
-}
+using test::Photos;
 
 // A field's answer into `capacity` bytes and 16 guard bytes: the type, the text (narrow or wide)
 // and whether everything past the written text stayed as it was.

@@ -18,6 +18,7 @@
 #include "persianfields.h"
 #include "photos/photo_source.h"
 #include "taken/date_taken.h"
+#include "photo_plugin_loader.h"
 #include "test_support.h"
 
 namespace pf {
@@ -26,19 +27,7 @@ namespace {
 
 constexpr int32_t kTypes[] = {String, Date, Time, Numeric32, WideString, WideString, String};
 
-const host::PluginApi& Photos() {
-  static host::PluginLibrary* library = [] {
-    auto* lib = new host::PluginLibrary;
-    std::string error;
-    const std::string path = host::ProgramFolder() + (test::IsWindows() ? "persianphotos.dll" : "libpersianphotos.so");
-    if (!lib->Load(path, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    return lib;
-  }();
-  return library->api();
-}
+using test::Photos;
 
 struct ReadCount {
   uint64_t file_size = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "photo_fixtures.h"
+#include "photo_plugin_loader.h"
 #include "test_support.h"
 
 namespace pf {
@@ -24,19 +25,7 @@ using test::U16;
 constexpr unsigned char kFill = 0xA5;
 constexpr size_t kGuardBytes = 32;
 
-const host::PluginApi& Photos() {
-  static host::PluginLibrary* library = [] {
-    auto* lib = new host::PluginLibrary;
-    std::string error;
-    const std::string path = host::ProgramFolder() + (test::IsWindows() ? "persianphotos.dll" : "libpersianphotos.so");
-    if (!lib->Load(path, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    return lib;
-  }();
-  return library->api();
-}
+using test::Photos;
 
 // A value buffer of `capacity` bytes followed by guard bytes, all filled with kFill.
 struct Buffer {
