@@ -55,7 +55,13 @@ PF_DESKTOP_EXPORT int32_t PfDesktopReadRow(const char* path, uint64_t path_bytes
 }
 
 PF_DESKTOP_EXPORT int32_t PfDesktopReadRowAtOnce(const char* path, uint64_t path_bytes, PfDesktopRow* row) {
-  return ReadRow(path, path_bytes, true, row);
+  // The bytes go to the system's lookup as they are: the row converts no path.
+  if (path == nullptr || !Usable(row)) return PfDesktopBadArgument;
+  if (!Keepable(path, path_bytes)) return PfDesktopBadPath;
+  PfDesktopRow answer{};
+  if (!pf::desktop::ReadRowAtOnceOf(path, static_cast<size_t>(path_bytes), &answer)) return PfDesktopNoFile;
+  Deliver(row, answer);
+  return PfDesktopDone;
 }
 
 PF_DESKTOP_EXPORT int32_t PfDesktopMayHoldTaken(const char* name, uint64_t name_bytes) {

@@ -33,13 +33,13 @@ PfDesktopStamp StampOf(FileStamp utc) {
 
 }  // namespace
 
-bool ReadRowOf(const char16_t* path, size_t length, bool at_once, PfDesktopRow* row) {
-  EntryInfo entry;
-  if (!platform::FindEntry(path, &entry)) return false;
+namespace {
+
+// The row's members but `twin`, `size` and `filled`, from the entry's one lookup.
+void FillFromEntry(const EntryInfo& entry, PfDesktopRow* row) {
   row->last_write = StampOf(entry.last_write);
   row->creation = StampOf(entry.creation);
   row->last_access = StampOf(entry.last_access);
-  row->twin = !at_once ? TwinOf(path, length) : TwinAsked(path, length) ? PF_DESKTOP_TWIN_LATER : -1;
   row->reserved = 0;
   std::memset(row->month_name, 0, sizeof row->month_name);
   std::memset(row->weekday_name, 0, sizeof row->weekday_name);
@@ -47,6 +47,23 @@ bool ReadRowOf(const char16_t* path, size_t length, bool at_once, PfDesktopRow* 
     EncodeName(PersianMonthNameOf(row->last_write.month), row->month_name, sizeof row->month_name);
     EncodeName(PersianWeekdayNameOf(row->last_write.weekday, NameSpelling::kText), row->weekday_name, sizeof row->weekday_name);
   }
+}
+
+}  // namespace
+
+bool ReadRowOf(const char16_t* path, size_t length, bool at_once, PfDesktopRow* row) {
+  EntryInfo entry;
+  if (!platform::FindEntry(path, &entry)) return false;
+  FillFromEntry(entry, row);
+  row->twin = !at_once ? TwinOf(path, length) : TwinAsked(path, length) ? PF_DESKTOP_TWIN_LATER : -1;
+  return true;
+}
+
+bool ReadRowAtOnceOf(const char* path, size_t bytes, PfDesktopRow* row) {
+  EntryInfo entry;
+  if (!platform::FindEntryOfBytes(path, bytes, &entry)) return false;
+  FillFromEntry(entry, row);
+  row->twin = TwinAskedOfBytes(path, bytes) ? PF_DESKTOP_TWIN_LATER : -1;
   return true;
 }
 

@@ -27,6 +27,18 @@ bool TwinAsked(const char16_t* path, size_t length) {
   return PairKindOfName(path + start, length - start) != PairKind::kNeither;
 }
 
+bool TwinAskedOfBytes(const char* path, size_t bytes) {
+  size_t start = bytes;
+  while (start > 0 && path[start - 1] != '/') --start;
+  // The name's bytes widened one to one: an ASCII byte is its own unit, and any other byte stays
+  // above ASCII, where no extension of today's list lies, so the rule reads the name as it is.
+  char16_t name[256];  // a Linux name has at most 255 bytes
+  const size_t length = bytes - start;
+  if (length >= sizeof name / sizeof name[0]) return false;
+  for (size_t i = 0; i < length; ++i) name[i] = static_cast<unsigned char>(path[start + i]);
+  return PairKindOfName(name, length) != PairKind::kNeither;
+}
+
 void ForgetTwinListings() {
   ForgetFolderSnapshots();
   platform::CloseWatches();

@@ -16,6 +16,11 @@ namespace pf::platform {
 // Looks up the directory entry of `path` itself (a symbolic link is not followed). False when
 // nothing is found.
 bool FindEntry(const char16_t* path, EntryInfo* out);
+// The same for a path given as bytes (`bytes` of them, no terminator needed): on Linux the name's
+// own bytes, handed to the system unchanged (no UTF-16 on the way, so a caller that holds the
+// bytes converts nothing); on Windows taken as UTF-8. False as FindEntry, and for an empty path,
+// a zero byte inside or one longer than the system takes.
+bool FindEntryOfBytes(const char* path, size_t bytes, EntryInfo* out);
 
 // Longest entry name a search yields, in UTF-16 units, terminator included.
 inline constexpr int kMaxNameUnits = 260;

@@ -201,6 +201,30 @@ TEST_F(PlatformFiles, EntryOfFileAndFolder) {
   EXPECT_FALSE(platform::FindEntry(u"", &entry));
 }
 
+// A path given as bytes (UTF-8 here, which both systems take) finds what its UTF-16 form finds;
+// bytes no path can be are refused before the system is asked.
+TEST_F(PlatformFiles, EntryOfAPathGivenAsBytes) {
+  const std::string name = "\u0633\u0641\u0631 \u0646\u0648\u0631\u0648\u0632.txt";  // "safar-e nowruz.txt"
+  test::WriteFile(dir.Join(name), std::string(700, 'x'));
+  const uint64_t written = test::UtcTicks(2021, 7, 1, 5, 30, 0);
+  ASSERT_TRUE(test::SetStamps(dir.Join(name), 0, written, written));
+  const std::string path = dir.Join(name);
+
+  EntryInfo by_bytes{}, by_units{};
+  ASSERT_TRUE(platform::FindEntryOfBytes(path.data(), path.size(), &by_bytes));
+  ASSERT_TRUE(platform::FindEntry(P(name).c_str(), &by_units));
+  EXPECT_EQ(by_bytes.size, 700u);
+  EXPECT_EQ(by_bytes.size, by_units.size);
+  EXPECT_EQ(by_bytes.last_write.ticks, by_units.last_write.ticks);
+  EXPECT_EQ(by_bytes.attributes, by_units.attributes);
+
+  const std::string missing = dir.Join("missing.txt");
+  const std::string with_zero = path + std::string(1, '\0') + "x";
+  EXPECT_FALSE(platform::FindEntryOfBytes(missing.data(), missing.size(), &by_bytes));
+  EXPECT_FALSE(platform::FindEntryOfBytes(with_zero.data(), with_zero.size(), &by_bytes));
+  EXPECT_FALSE(platform::FindEntryOfBytes(path.data(), 0, &by_bytes));
+}
+
 TEST_F(PlatformFiles, WildcardsInAPathNameNothing) {
   // On Windows '*' and '?' cannot stand in a name; a lookup must not turn into a search.
   test::WriteFile(dir.Join("a.txt"), "a");

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -78,19 +79,19 @@ bool EqualFolded(const char* a, const char* b, size_t n) {
 
 }  // namespace
 
-bool FindEntry(const char16_t* path, EntryInfo* out) {
-  const posix::NativePath native(path);
-  if (!native.valid() || native.size() == 0) return false;
+namespace {
+
+// The entry at `native` (terminated), as FindEntry describes it.
+bool FindNativeEntry(const char* native, EntryInfo* out) {
   struct statx st;
-  if (statx(AT_FDCWD, native.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-            STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+  if (statx(AT_FDCWD, native, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
     return false;
   mode_t target = 0;
   if (S_ISLNK(st.stx_mode)) {
     struct stat followed;
-    if (stat(native.c_str(), &followed) == 0) target = followed.st_mode;
+    if (stat(native, &followed) == 0) target = followed.st_mode;
   }
-  out->attributes = EntryAttributes(native.c_str(), st, target);
+  out->attributes = EntryAttributes(native, st, target);
   out->special = IsSpecial(static_cast<mode_t>(st.stx_mode)) || IsSpecial(target);
   out->size = S_ISREG(st.stx_mode) ? st.stx_size : 0;  // folders and links report no size
   out->last_write.ticks = posix::StatxTicks(st.stx_mtime);
@@ -98,6 +99,22 @@ bool FindEntry(const char16_t* path, EntryInfo* out) {
   // Birth time where the file system keeps it, else the last write.
   out->creation.ticks = (st.stx_mask & STATX_BTIME) ? posix::StatxTicks(st.stx_btime) : out->last_write.ticks;
   return true;
+}
+
+}  // namespace
+
+bool FindEntry(const char16_t* path, EntryInfo* out) {
+  const posix::NativePath native(path);
+  if (!native.valid() || native.size() == 0) return false;
+  return FindNativeEntry(native.c_str(), out);
+}
+
+bool FindEntryOfBytes(const char* path, size_t bytes, EntryInfo* out) {
+  char native[PATH_MAX];  // the kernel takes no longer path, terminator included
+  if (bytes == 0 || bytes >= sizeof native || std::memchr(path, 0, bytes) != nullptr) return false;
+  std::memcpy(native, path, bytes);
+  native[bytes] = '\0';
+  return FindNativeEntry(native, out);
 }
 
 struct Search {

@@ -1,4 +1,7 @@
 // Directory entries on Windows: FindFirstFileW for one path and for the searches of a folder.
+#include <cstring>
+
+#include "bytes/utf8.h"
 #include "windows/device_names.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_support.h"
@@ -52,6 +55,17 @@ bool FindEntry(const char16_t* path, EntryInfo* out) {
   out->last_write = win32::ToStamp(data.ftLastWriteTime);
   out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return true;
+}
+
+bool FindEntryOfBytes(const char* path, size_t bytes, EntryInfo* out) {
+  // Windows names are UTF-16: the bytes are UTF-8, decoded strictly (bytes that are not UTF-8
+  // name nothing here), into a path no longer than a Linux one.
+  char16_t wide[4096];
+  size_t units = 0;
+  if (path == nullptr || bytes == 0 || std::memchr(path, 0, bytes) != nullptr ||
+      !bytes::Utf8ToUtf16(path, bytes, wide, sizeof wide / sizeof wide[0], &units))
+    return false;
+  return FindEntry(wide, out);
 }
 
 // A search handle is the system's own find handle.
