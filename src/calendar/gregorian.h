@@ -63,6 +63,16 @@ constexpr int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day) noexce
   return era * 146097 + day_of_era - 719468;  // 719468: days from 0000-03-01 to 1970-01-01
 }
 
+// The weekday of day `days` of DaysFromCivil, 0 (Sunday) .. 6 (Saturday), as SYSTEMTIME's
+// wDayOfWeek counts: 1970-01-01, day 0, was a Thursday, and the remainder is floored so that days
+// before it count too.
+constexpr int32_t WeekdayOfCivilDays(int64_t days) noexcept {
+  return static_cast<int32_t>(((days % 7) + 7 + 4) % 7);  // ((days % 7) + 7) in [0, 13]
+}
+static_assert(WeekdayOfCivilDays(DaysFromCivil(1970, 1, 1)) == 4);   // a Thursday
+static_assert(WeekdayOfCivilDays(DaysFromCivil(2021, 7, 1)) == 4);   // a Thursday
+static_assert(WeekdayOfCivilDays(DaysFromCivil(1601, 1, 1)) == 1);   // a Monday, before day 0
+
 // A date of the proleptic Gregorian calendar: the one record of a date alone that the calendar
 // computes with (a calendar time is a SYSTEMTIME, system_time.h).
 struct GregorianDate {

@@ -18,13 +18,6 @@ namespace {
 // 1601 on, as the desktop library has it.
 constexpr int32_t kFirstConvertibleYear = 1601;
 
-// 1970-01-01 was a Thursday (4).
-constexpr int32_t WeekdayOf(int32_t year, int32_t month, int32_t day) {
-  const int64_t days = DaysFromCivil(year, month, day);
-  return static_cast<int32_t>(((days % 7) + 7 + 4) % 7);
-}
-static_assert(WeekdayOf(1970, 1, 1) == 4 && WeekdayOf(2021, 7, 1) == 4 && WeekdayOf(1601, 1, 1) == 1);
-
 void TwoDigits(uint32_t n, char* out) {
   out[0] = static_cast<char>('0' + n / 10 % 10);
   out[1] = static_cast<char>('0' + n % 10);
@@ -71,7 +64,7 @@ TakenRead ReadTaken(const char16_t* path, TakenAnswer* out) {
   out->hour = static_cast<uint16_t>(found->hour);
   out->minute = static_cast<uint16_t>(found->minute);
   out->second = static_cast<uint16_t>(found->second);
-  out->weekday = WeekdayOf(found->year, found->month, found->day);
+  out->weekday = WeekdayOfCivilDays(DaysFromCivil(found->year, found->month, found->day));
   out->has_offset = found->has_offset;
   out->offset_minutes = found->has_offset ? found->offset_minutes : 0;
   return TakenRead::kFound;

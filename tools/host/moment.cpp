@@ -8,9 +8,6 @@ namespace pf::host {
 
 namespace {
 
-// 1970-01-01, day 0, was a Thursday: day d falls on weekday (d + 4) mod 7, floored.
-int32_t WeekdayOfDays(int64_t days) { return static_cast<int32_t>(((days % 7) + 7 + 4) % 7); }
-
 Moment MomentOfCivil(const GregorianDate& date, int64_t second_of_day) {
   Moment moment;
   moment.gregorian = date;
@@ -25,7 +22,7 @@ Moment MomentOfCivil(const GregorianDate& date, int64_t second_of_day) {
   moment.hour = static_cast<int32_t>(second_of_day / 3600);
   moment.minute = static_cast<int32_t>(second_of_day / 60 % 60);
   moment.second = static_cast<int32_t>(second_of_day % 60);
-  moment.weekday = WeekdayOfDays(DaysFromCivil(date.year, date.month, date.day));
+  moment.weekday = WeekdayOfCivilDays(DaysFromCivil(date.year, date.month, date.day));
   return moment;
 }
 
