@@ -190,8 +190,11 @@ int Undo(const std::string& journal) {
   size_t folders = 0;
   for (size_t i = entries.size(); i-- > 0;)
     if (entries[i].verb == "mkdir" && RemoveEmptyFolder(entries[i].from)) ++folders;
-  Write(Stream::Out, Format("put back %zu files, removed %zu copies and %zu folders", back, removed, folders) +
-                         (left > 0 ? Format("; %zu files left where they are (another file holds the name)", left) : "") +
+  // Counts by std::to_string: the Windows C library's printf knows no %zu.
+  Write(Stream::Out, "put back " + std::to_string(back) + " files, removed " + std::to_string(removed) +
+                         " copies and " + std::to_string(folders) + " folders" +
+                         (left > 0 ? "; " + std::to_string(left) + " files left where they are (another file holds the name)"
+                                   : std::string()) +
                          "\n");
   return status;
 }
@@ -346,8 +349,8 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
   }
   if (!settings.apply) {
     Write(Stream::Out, plan);
-    Write(Stream::Err, Format("plan: %zu files to %s, %zu already in place; nothing done without --apply\n", files,
-                              settings.copy ? "copy" : "move", tally.in_place));
+    Write(Stream::Err, "plan: " + std::to_string(files) + " files to " + (settings.copy ? "copy" : "move") + ", " +
+                           std::to_string(tally.in_place) + " already in place; nothing done without --apply\n");
     return status;
   }
 
@@ -436,16 +439,17 @@ int Plan(const PluginSet& plugins, const Settings& settings) {
         if (bar && done % std::max<size_t>(1, files / 100) == 0) {
           const size_t width = 40 * done / files;
           Write(Stream::Err, "\r[" + std::string(width, '#') + std::string(40 - width, ' ') + "] " +
-                                 Format("%zu/%zu", done, files));
+                                 std::to_string(done) + "/" + std::to_string(files));
         }
       }
     }
   }
   journal.Flush();
   if (bar) Write(Stream::Err, "\n");
-  std::string summary = Format("%s %zu files (%zu by the last write, no date taken), %zu already in place",
-                               settings.copy ? "copied" : "moved", tally.moved, tally.without_taken, tally.in_place);
-  for (const auto& [reason, count] : tally.skipped) summary += Format(", skipped %zu: ", count) + reason;
+  std::string summary = std::string(settings.copy ? "copied " : "moved ") + std::to_string(tally.moved) + " files (" +
+                        std::to_string(tally.without_taken) + " by the last write, no date taken), " +
+                        std::to_string(tally.in_place) + " already in place";
+  for (const auto& [reason, count] : tally.skipped) summary += ", skipped " + std::to_string(count) + ": " + reason;
   Write(Stream::Out, summary + "\n");
   if (InterruptRequested()) return Fail("stopped; run the same command again to go on, or --undo " + Printable(journal_path));
   return status;
